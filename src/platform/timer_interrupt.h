@@ -1,0 +1,18 @@
+// The timer interrupt (interrupt 8) of the emulated PC: a vector that the
+// sound system's timer service and the frame clock install, and the call that
+// a tick source makes on every tick.
+#pragma once
+
+using InterruptHandler = void (*)();
+
+// Reads the handler installed for interrupt 8 (nullptr when none).
+InterruptHandler GetTimerInterruptVector();
+// Installs `handler` for interrupt 8.
+void SetTimerInterruptVector(InterruptHandler handler);
+// One timer interrupt: runs the installed handler, if any. Called by the
+// tick source only (the sound output's thread natively, the virtual clock
+// in a capture or a test), never by two threads at once.
+void RaiseTimerInterrupt();
+
+// Ticks raised so far (for hosts that idle until the next tick).
+unsigned long TimerInterruptCount();
