@@ -51,6 +51,8 @@ class Host {
   }
   // Ends the process. Test hosts may throw instead of exiting.
   [[noreturn]] virtual void ExitProcess(int status);
+  // Ends the process as the signal would have: default action, re-raised.
+  [[noreturn]] virtual void ExitBySignal(int signalNumber);
 };
 
 // The host in use; a default virtual-clock host until SetHost is called.
@@ -59,6 +61,7 @@ void SetHost(Host* host);
 
 // Ends the process through the current host.
 [[noreturn]] void ExitProcess(int status);
+[[noreturn]] void ExitBySignal(int signalNumber);
 
 // Called on the main flow when SIGINT, SIGTERM or SIGHUP arrived; set by the
 // program sequence, so that a signal ends the run through its clean-up.

@@ -4,13 +4,19 @@
 #include <cstdint>
 
 extern uint16_t ProgressCounter;
+// The scene that runs now ("oxlin", "horblin", ...), or "start-up" before the first.
+extern const char* CurrentSceneName;
 
 // The whole run; never returns.
 [[noreturn]] void RunProgram();
 // Ends every run: clean-up in the fixed order, then exit code 0.
 [[noreturn]] void Shutdown();
-// Shutdown with another exit status (a signal, a failure); same clean-up.
+// Shutdown with another exit status (a failure); same clean-up.
 [[noreturn]] void ShutdownWithStatus(int status);
+// Shutdown's clean-up, then the process dies of the signal.
+[[noreturn]] void ShutdownForSignal(int signalNumber);
+// True from StartFrameClock in the sequence until Shutdown stops the clock.
+extern bool FrameClockRunning;
 
 // A dot in the last text row, column ProgressCounter + 1.
 void ShowProgressDot();

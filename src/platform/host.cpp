@@ -1,0 +1,63 @@
+// The current host, the process exit and the termination-signal relay.
+#include "platform/host.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/virtual_clock_host.h"
+
+namespace {
+
+VirtualClockHost& DefaultHost() {
+  static VirtualClockHost host;
+  return host;
+}
+
+Host* currentHost = nullptr;
+TerminationHandler terminationHandler = nullptr;
+volatile std::sig_atomic_t pendingSignal = 0;
+
+}  // namespace
+
+// Ends the process with `status`.
+void Host::ExitProcess(int status) { std::exit(status); }
+
+// Dies of the signal, so that the parent sees the usual status for it.
+void Host::ExitBySignal(int signalNumber) {
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+  std::_Exit(128 + signalNumber);
+}
+
+// The host in use.
+Host& CurrentHost() { return currentHost != nullptr ? *currentHost : DefaultHost(); }
+
+// Installs `host` (nullptr: back to the default virtual clock).
+void SetHost(Host* host) { currentHost = host; }
+
+// Ends the process through the current host.
+void ExitProcess(int status) {
+  CurrentHost().ExitProcess(status);
+  std::abort();  // a host's ExitProcess never returns; this keeps the promise if one did
+}
+
+// Ends the process through the current host, as the signal would.
+void ExitBySignal(int signalNumber) {
+  CurrentHost().ExitBySignal(signalNumber);
+  std::abort();
+}
+
+// Sets what a pending termination signal runs.
+void SetTerminationHandler(TerminationHandler handler) { terminationHandler = handler; }
+
+// Records a signal; safe inside a signal handler.
+void NoteTerminationSignal(int signalNumber) { pendingSignal = signalNumber; }
+
+// Runs the termination handler once for a pending signal.
+void ServicePendingSignal() {
+  int signalNumber = pendingSignal;
+  if (signalNumber == 0 || terminationHandler == nullptr) return;
+  pendingSignal = 0;
+  terminationHandler(signalNumber);
+}

@@ -1,0 +1,46 @@
+// The program sequence: start-up in its fixed order, the scenes, Shutdown.
+#include "shell/program_sequence.h"
+
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/io_ports.h"
+#include "shell/frame_clock.h"
+#include "shell/lookup_tables.h"
+#include "shell/palettes.h"
+#include "shell/screen_output.h"
+#include "shell/shared_buffers.h"
+#include "shell/sound_objects.h"
+
+const char* CurrentSceneName = "start-up";
+
+// Start-up steps 2-23, then the scenes, then Shutdown. The host and the
+// sound system's own set-up (step 1) are done by the program's entry point.
+void RunProgram() {
+  SetTerminationHandler(ShutdownForSignal);
+  AllocateSharedBuffers();                  // 2
+  BuildTrigTables();                        // 3
+  ProgressCounter = 0;                      // 4
+  BuildSquareRowSqrtTables();               // 5
+  SetVideoMode(3);                          // 6
+  SoundSetDefaults();                       // 7
+  SoundConfigure();
+  SoundInitialise();
+  ExtractModule();                          // 8
+  ShowDevice = SoundChosenDevice();         // 9
+  ShowModule = SoundLoadModule("c:\\test.mod");  // 10
+  DiscardModuleFile();                      // 11
+  std::memset(BasePalette, 0, sizeof BasePalette);  // 15
+  std::memset(ShownPalette, 0, sizeof ShownPalette);
+  std::memset(SparePalette, 0, sizeof SparePalette);
+  SetVideoMode(0x13);                       // 16
+  SetSyncPolarity();                        // 17
+  OutPort(0x21, static_cast<uint8_t>(InPort(0x21) | 0x02));  // 18: keyboard interrupt masked
+  SoundPlayModule(ShowModule, 0);           // 19
+  ShowPlayer = SoundCurrentPlayer();        // 20
+  SoundDevicePreparePlay(ShowDevice);       // 21
+  SetMusicVolume(32);                       // 22
+  StartFrameClock();                        // 23
+  FrameClockRunning = true;
+  Shutdown();                               // 25
+}
