@@ -1,0 +1,28 @@
+// The `oxlin` program: the show in a window, the text screens in the
+// terminal. It reads no command line. Without a display it says so and ends
+// before anything is created, pointing to the capture tool.
+#include <cstdio>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/host.h"
+#include "platform/native/native_host.h"
+#include "shell/program_sequence.h"
+
+int main() {
+  static NativeHost host;
+  std::string failure;
+  if (!host.Open(&failure)) {
+    std::fprintf(stderr,
+                 "oxlin: no display available (DISPLAY/WAYLAND_DISPLAY unset or unreachable: "
+                 "%s); to record the show without one, use oxlin-capture OUT.mp4\n",
+                 failure.c_str());
+    return 1;
+  }
+  SetHost(&host);
+  InstallTerminationSignalHandlers();
+  // Drive C for the temporary files. A failure is not reported here: the
+  // module cannot be written then, and the sound system's load reports it.
+  DosDriveCreate();
+  RunProgram();
+}
