@@ -1,7 +1,6 @@
 // oxlin-capture: records the show without a display, on a virtual clock, to
 // a video file (through ffmpeg) or to PNG frames and a WAV file. See
 // capture_options.h for the command line.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,9 +35,6 @@ int main(int argc, char** argv) {
     std::fputs(CaptureUsage(), stdout);
     return 0;
   }
-  // A dead ffmpeg must show up as a failed write, not end the capture.
-  signal(SIGPIPE, SIG_IGN);
-
   static std::unique_ptr<CaptureOutput> output;
   if (options.format == CaptureFormat::kFrameDirectory) {
     auto directory = std::make_unique<FrameDirectoryOutput>();
@@ -55,7 +51,7 @@ int main(int argc, char** argv) {
   static ContactSheet sheet;
   static ProgressLine progress(isatty(STDERR_FILENO) == 1);
   static CaptureHost host(options, output.get(), options.contactSheet.empty() ? nullptr : &sheet,
-                          &progress);
+                          &progress, &CurrentSceneName);
   SetHost(&host);
   InstallTerminationSignalHandlers();
 

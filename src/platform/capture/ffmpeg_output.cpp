@@ -110,6 +110,8 @@ FfmpegOutput::~FfmpegOutput() {
 // Everything that can fail is tried before the show starts: ffmpeg on PATH,
 // the temporary file in OUT's directory, the pipes, the exec.
 bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
+  // A dead encoder must show up as a failed write, not end the process.
+  signal(SIGPIPE, SIG_IGN);
   std::string ffmpeg = FindOnPath("ffmpeg");
   if (ffmpeg.empty()) {
     *error = "ffmpeg not found on PATH; install it (Debian: apt-get install ffmpeg) or capture "

@@ -8,7 +8,8 @@
 //   .mkv   H.264 (yuv420p, BT.709) and FLAC
 //   .webm  VP9 and Opus
 // Encoding is single-threaded with ffmpeg's bit-exact flags, so the same
-// capture gives the same file.
+// capture gives the same file. Start makes the process ignore SIGPIPE: an
+// encoder that dies shows up as a failed write.
 //
 //   FfmpegOutput output;
 //   if (!output.Start(options, &error)) fail(error);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/dos_files.h"
 #include "platform/keyboard_controller.h"
 #include "platform/native/native_clock.h"
 #include "platform/text_screen.h"
@@ -17,11 +18,35 @@ constexpr uint64_t kTickPeriod = 10 * kMillisecond;
 constexpr uint64_t kTickWaitLimit = 5 * kMillisecond;
 // Near an expected tick, look for it this often.
 constexpr uint64_t kTickNap = 50'000;
+
+NativeHost* hostForExit = nullptr;
+
+// A library that ends the process with exit() (Xlib does when the window is
+// destroyed under it or the X server goes away) bypasses Shutdown: the
+// terminal and drive C are put right here instead.
+void RestoreAtExit() {
+  if (hostForExit != nullptr) hostForExit->RestoreAfterForeignExit();
+}
+
 }  // namespace
 
 NativeHost::NativeHost() : start_(SteadyNanoseconds()), pacing_(2 * kTickPeriod) {}
 
-bool NativeHost::Open(std::string* failure) { return window_.Open(failure); }
+// Opens the window and arms the safety net for foreign exits.
+bool NativeHost::Open(std::string* failure) {
+  if (!window_.Open(failure)) return false;
+  if (hostForExit == nullptr) {
+    hostForExit = this;
+    std::atexit(RestoreAtExit);
+  }
+  return true;
+}
+
+// Terminal back, drive C removed; nothing that talks to the X server.
+void NativeHost::RestoreAfterForeignExit() {
+  terminal_.Leave(TextMemory());
+  DosDriveRemove();
+}
 
 uint64_t NativeHost::Now() { return SteadyNanoseconds() - start_; }
 
@@ -115,6 +140,7 @@ TextKey NativeHost::ReadTextKey(bool wait) {
 // on the normal screen when the terminal is restored.
 void NativeHost::RestoreHostState() {
   terminal_.Leave(TextMemory());
+  DosDriveRemove();  // already done by Shutdown; a sound error may skip it
   window_.Close();
 }
 

@@ -40,6 +40,9 @@ class NativeHost : public Host {
   // Intervals between the frames presented so far.
   const FramePacing& Pacing() const { return pacing_; }
   const SdlWindow& Window() const { return window_; }
+  // For an exit() that did not come through ExitProcess: terminal restored,
+  // drive C removed.
+  void RestoreAfterForeignExit();
 
  private:
   // Signals always; window and terminal events at most every millisecond
