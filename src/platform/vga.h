@@ -21,8 +21,7 @@ struct VgaState {
   uint8_t crtc[25];        // CRT controller registers; [9] is Maximum Scan Line
   uint8_t miscOutput;      // Miscellaneous Output register
   uint8_t mode;            // BIOS video mode: 3 text, 0x13 graphics
-  uint8_t lastStatusRead;  // retrace bit of the last Input Status 1 read
-  bool statusReadBefore;
+  uint64_t lastStatusSegment;  // retrace phase (see VgaReadInputStatus1) of the last read, plus one
 };
 
 extern VgaState Vga;
@@ -46,10 +45,11 @@ void VgaWriteCrtcIndex(uint8_t value);
 void VgaWriteCrtcData(uint8_t value);
 uint8_t VgaReadCrtcData();
 void VgaWriteMiscOutput(uint8_t value);
-// Input Status 1: bit 3 while the vertical retrace runs. A read that would
-// return the same retrace bit as the read before lets host time pass until
-// the bit changes, so a polling loop costs no busy time and a virtual clock
-// advances straight to the edge.
+// Input Status 1: bit 3 while the vertical retrace runs. A second read in
+// the same phase (the same retrace, or the same stretch between two) can only
+// repeat the answer, so it lets host time pass to the phase's end first: a
+// polling loop costs no busy time, and a virtual clock goes straight to the
+// edge.
 uint8_t VgaReadInputStatus1();
 
 // Retrace timing on the host clock: the retrace of frame k starts at
