@@ -106,9 +106,12 @@ std::vector<Tube> MakeTubes() {
 }
 
 double DistanceToLine(Point p, const std::vector<Point>& line) {
-  double best = 1e9;
-  for (const Point& q : line) best = std::min(best, WrappedDistance(p, q));
-  return best;
+  double best = 1e18;
+  for (const Point& q : line) {
+    const double dx = WrappedDelta(p.x, q.x), dy = WrappedDelta(p.y, q.y);
+    best = std::min(best, dx * dx + dy * dy);
+  }
+  return std::sqrt(best);
 }
 
 // Height of one cell at distance d from its centre (negative outside).
