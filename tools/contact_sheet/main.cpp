@@ -122,7 +122,7 @@ int DrawFont(SheetWriter& sheet, int top) {
 int DrawGreetings(SheetWriter& sheet, int top, const std::optional<std::vector<unsigned char>>& greetings) {
   constexpr int kColumns = 4, kCount = 44, kRecord = 21;
   const TextStyle style{2, 1, {255, 255, 255}};
-  const int cellW = 160 * 2 + 12, cellH = FontText::LineHeight(style) + 12;
+  const int cellW = 160 * 2 + 20, cellH = FontText::LineHeight(style) + 12;
   const int x0 = (kWidth - kColumns * cellW) / 2;
   const int y = top + kLabelGap;
   const int rows = (kCount + kColumns - 1) / kColumns;

@@ -11,6 +11,7 @@
 
 struct Rgb {
   uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
 };
 
 // Mix of two colours: `amount` 0 gives `from`, 255 gives `to`.
