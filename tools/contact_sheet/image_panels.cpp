@@ -6,6 +6,7 @@ namespace {
 // A 6-bit DAC component as an 8-bit value.
 uint8_t Dac(int component) { return static_cast<uint8_t>(component * 255 / 63); }
 
+// One image pixel as a scale x scale square.
 void FillScaled(RgbCanvas& canvas, int x, int y, int scale, Rgb colour) {
   canvas.FillRect(x, y, scale, scale, colour);
 }

@@ -25,6 +25,8 @@ constexpr Rgb kMissingInk{200, 90, 80};
 constexpr TextStyle kLabel{.scale = 1, .rowStep = 2, .ink = kLabelInk};
 constexpr int kLabelGap = 28;  // label line plus spacing above a panel
 
+// The bytes of a content file, or nothing if it is missing or (with an
+// expected size other than 0) of the wrong size.
 std::optional<std::vector<unsigned char>> ReadContentFile(const std::string& dir, const char* name,
                                                           size_t expectedSize) {
   std::ifstream in(dir + "/" + name, std::ios::binary);
@@ -40,6 +42,7 @@ class SheetWriter {
   SheetWriter(RgbCanvas& canvas, const std::optional<std::vector<unsigned char>>& font)
       : canvas_(canvas), font_(font) {}
 
+  // A label in the show's font at half height; none if the font is missing.
   void Label(int x, int y, const std::string& text, Rgb ink = kLabelInk) {
     if (font_) FontText{font_->data()}.Draw(canvas_, x, y, text, {kLabel.scale, kLabel.rowStep, ink});
   }

@@ -12,6 +12,7 @@ constexpr double kBottom = 37.4;  // centre line of its foot
 constexpr double kMiddle = 19.3;  // crossbars and waists
 constexpr double kCorner = 6.0;   // height of a rounded corner
 
+// A single straight stroke.
 PenPath Line(double x0, double y0, double x1, double y1, double pen = kPen) {
   return PenPath(pen).MoveTo(x0, y0).LineTo(x1, y1);
 }

@@ -31,6 +31,7 @@ double WrappedDelta(double a, double b) {
   return d > kPeriod / 2 ? kPeriod - d : d;
 }
 
+// Distance between two points on the wrapped square.
 double WrappedDistance(Point a, Point b) {
   const double dx = WrappedDelta(a.x, b.x);
   const double dy = WrappedDelta(a.y, b.y);
@@ -47,6 +48,7 @@ double SmoothMax(double a, double b, double k) {
   return b + (a - b) * t + k * t * (1 - t);
 }
 
+// Smooth minimum, the mirror of SmoothMax.
 double SmoothMin(double a, double b, double k) { return -SmoothMax(-a, -b, k); }
 
 // One rounded cell: a pillow of the given radius, flat on top and steep at
@@ -57,6 +59,7 @@ struct CellSite {
   double poreRadius;  // 0 for a cell without a pore
 };
 
+// Cell centres on a jittered 6x6 grid, with random sizes; three in ten get a pore.
 std::vector<CellSite> MakeCellSites() {
   std::vector<CellSite> sites;
   const double cell = kPeriod / kCellsPerSide;
@@ -107,6 +110,7 @@ std::vector<Tube> MakeTubes() {
   return tubes;
 }
 
+// Distance from p to the nearest sample of a tube's centre line.
 double DistanceToLine(Point p, const std::vector<Point>& line) {
   double best = 1e18;
   for (const Point& q : line) {
@@ -151,6 +155,7 @@ struct Direction {
   double x, y, z;
 };
 
+// The unit vector along (x, y, z).
 Direction Normalised(double x, double y, double z) {
   const double len = std::sqrt(x * x + y * y + z * z);
   return {x / len, y / len, z / len};
