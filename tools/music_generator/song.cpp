@@ -216,13 +216,15 @@ void MainBacking(Pattern& p, bool fill) {
 void ComposeTitle(Pattern& p) {
   WriteDrums(p, kChKick, kKick, kKickHomeNote, "X");
   WriteDrums(p, kChSnare, kSnare, kCrashNote, "X");
-  WriteLine(p, kChBass, 0, BassVoice(), "D-1:32F@60");
+  WriteLine(p, kChBass, 0, BassVoice(), "D-1:32F@48");
   Voice lead = LeadVoice();
   lead.slideDown = 0x01;
   WriteWithEcho(p, kChLead, kChEcho, lead, "D-2:2 F-2:2 A-2:2 D-3:10v | E-3:2 F-3:2 D-3:12vf");
   WriteLine(p, kChArp, 0, PadVoice(40), "F-1:32F");
   WriteLine(p, kChPad, 0, PadVoice(40), "A-1:32F");
   WriteLine(p, kChHat, 0, BellVoice(28), "r:6 A-3:10f | F-3:16f@20");
+  // The echo runs past the pattern's break; nothing after it is played.
+  for (size_t row = kTitleRows; row < kRows; ++row) p.cells[row] = {};
 }
 
 // Positions 2, 20 and 25: the groove comes in with bells broken over the
@@ -271,7 +273,7 @@ void ComposeWindDown(Pattern& p) {
   WriteDrums(p, kChHat, kHat, kHatHomeNote,
              "5.3.5.3.5.3.6.3.|5.3.5.3.5.3.6.3.|4.2.4.2.3.2.3.1.|2.1.2.1.1...1...");
   WriteLine(p, kChBass, 0, BassVoice(),
-            "D-1:6s D-1:2 D-2:2s C-2:2 A-1:4 | A#1:6s A#1:2 F-1:2s A#1:2 C-2:4 | G-1:16F@44 | C-1:16F@36");
+            "D-1:6s D-1:2 D-2:2s C-2:2 A-1:4 | A#1:6s A#1:2 F-1:2s A#1:2 C-2:4 | G-1:16F@36 | C-1:16F@30");
   WriteArpeggios(p, kChArp, 0, kPad, 1, "Dm:16 A#:16");
   WriteLine(p, kChArp, 32, PadVoice(34), "A#1:16F G-1:16F@28");
   WriteLine(p, kChPad, 0, PadVoice(24), "F-2:16 F-2:16 D-2:16F@30 E-2:16F@26");
@@ -293,7 +295,7 @@ const std::string kVaseTopVoice = "F-2:16 E-2:16 F-2:16 F-2:16";
 // soft pad over a light beat.
 void ComposeVaseA(Pattern& p) {
   VaseDrums(p, "");
-  WriteLine(p, kChBass, 0, BassVoice(44), kVaseBass);
+  WriteLine(p, kChBass, 0, BassVoice(32), kVaseBass);
   WriteLine(p, kChLead, 0, PadVoice(26), "A-1:16 G-1:16 A-1:16 A#1:16");
   WriteLine(p, kChEcho, 0, PadVoice(22), kVaseTopVoice);
   Silence(p, kChPad, 0);
@@ -304,7 +306,7 @@ void ComposeVaseA(Pattern& p) {
 // at the end.
 void ComposeVaseB(Pattern& p) {
   VaseDrums(p, "................|................|................|..........4.5.67");
-  WriteLine(p, kChBass, 0, BassVoice(44), kVaseBass);
+  WriteLine(p, kChBass, 0, BassVoice(32), kVaseBass);
   WriteLine(p, kChArp, 0, BellVoice(30), kVaseBells);
   WriteLine(p, kChPad, 0, PadVoice(22), kVaseTopVoice);
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(36),
@@ -370,7 +372,7 @@ void ComposeDriveB(Pattern& p) {
 // with a galloping bass, power-chord arpeggios and a slow lead.
 void ComposeHeavyA(Pattern& p) {
   HeavyDrums(p, kHeavyKick);
-  WriteLine(p, kChBass, 0, BassVoice(60),
+  WriteLine(p, kChBass, 0, BassVoice(46),
             Join({GallopBass("D-1"), GallopBass("D-1"), GallopBass("D#1"), GallopBass("C-1")}));
   WriteArpeggios(p, kChArp, 0, kPad, 1, "D5:32 D#5:16 C5:16");
   WriteLine(p, kChPad, 0, PadVoice(24), "A-2:32 A#2:16 G-2:16");
@@ -384,7 +386,7 @@ void ComposeHeavyB(Pattern& p) {
   HeavyDrums(p, "X...7...8...7.8.|8...7...8...7.8.|X...7...8...7.8.|8...7...");
   WriteDrums(p, kChKick, kKick, ParseNote("A-2"), "................|................|................|........8.8.....");
   WriteDrums(p, kChKick, kKick, ParseNote("F-2"), "................|................|................|............8.8.");
-  WriteLine(p, kChBass, 0, BassVoice(60),
+  WriteLine(p, kChBass, 0, BassVoice(46),
             Join({GallopBass("G-1"), GallopBass("D#1"), GallopBass("D-1"), GallopBass("A-1")}));
   WriteArpeggios(p, kChArp, 0, kPad, 1, "G5:16 D#5:16 D5:16 A5:16");
   WriteLine(p, kChPad, 0, PadVoice(24), "A#1:16 A#1:16 A-1:16 A-1:16");
@@ -397,7 +399,7 @@ void ComposeHeavyB(Pattern& p) {
 // snare run brings the groove back.
 void ComposeBreak(Pattern& p) {
   WriteDrums(p, kChSnare, kSnare, kSnareHomeNote, "................|................|................|........3.4.5.67");
-  WriteLine(p, kChBass, 0, BassVoice(), "D-2:16F@48 C-2:16F@44 A#1:16F@40 A-1:16F@40");
+  WriteLine(p, kChBass, 0, BassVoice(), "D-2:16F@36 C-2:16F@34 A#1:16F@32 A-1:16F@30");
   WriteLine(p, kChArp, 0, PadVoice(30), "A-1:16 G-1:16 F-1:16 E-1:16");
   WriteLine(p, kChPad, 0, PadVoice(26), "F-2:16 E-2:16 D-2:16 C#2:16");
   WriteLine(p, kChHat, 0, BellVoice(24), "r:8 A-3:8f | r:8 G-3:8f | r:8 F-3:8f | r:8 E-3:8f");
