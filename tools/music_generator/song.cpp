@@ -92,18 +92,22 @@ std::string OctaveBass(const char* root, const char* octave) {
   return Repeat(std::string(root) + ":2 " + octave + ":2", 4);
 }
 
+// Silences a channel whose held note from the pattern before would clash.
+void Silence(Pattern& pattern, int channel, int row) { SetEffect(pattern, channel, row, 0xC, 0); }
+
 // Writes a line on one channel and a quieter copy, `delay` rows later, on
 // another: the tracker's echo.
 void WriteWithEcho(Pattern& pattern, int channel, int echoChannel, const Voice& voice, const std::string& line,
                    int delay = kEchoDelay, int percent = kEchoPercent) {
   WriteLine(pattern, channel, 0, voice, line);
+  // The echo of the pattern before ends at the bar line, where it would
+  // ring on into a new chord.
+  const Cell& first = pattern.cells[0][static_cast<size_t>(echoChannel)];
+  if (delay > 0 && first.period == 0 && first.effect == 0 && first.param == 0) Silence(pattern, echoChannel, 0);
   Voice echo = voice;
   echo.volumePercent = voice.volumePercent * percent / 100;
   WriteLine(pattern, echoChannel, delay, echo, line);
 }
-
-// Silences a channel whose held note from the pattern before would clash.
-void Silence(Pattern& pattern, int channel, int row) { SetEffect(pattern, channel, row, 0xC, 0); }
 
 // Puts an effect on the first channel of a row whose effect is still free.
 void PlaceRowEffect(Pattern& pattern, int row, uint8_t effect, uint8_t param) {
@@ -222,7 +226,7 @@ void ComposeTitle(Pattern& p) {
   WriteWithEcho(p, kChLead, kChEcho, lead, "D-2:2 F-2:2 A-2:2 D-3:10v | E-3:2 F-3:2 D-3:12vf");
   WriteLine(p, kChArp, 0, PadVoice(40), "F-1:32F");
   WriteLine(p, kChPad, 0, PadVoice(40), "A-1:32F");
-  WriteLine(p, kChHat, 0, BellVoice(28), "r:6 A-3:10f | F-3:16f@20");
+  WriteLine(p, kChHat, 0, BellVoice(28), "r:6 A-3:12f | r:2 F-3:14f@20");
   // The echo runs past the pattern's break; nothing after it is played.
   for (size_t row = kTitleRows; row < kRows; ++row) p.cells[row] = {};
 }
@@ -241,7 +245,7 @@ void ComposeGrooveIntro(Pattern& p) {
 // Theme A, the piece's main tune, over the main progression.
 const std::string kThemeALine =
     "A-2:4 D-3:4 E-3:2 F-3:6v | F-3:2 G-3:2 F-3:4 D-3:8v | "
-    "G-2:4 A#2:4 D-3:2 C-3:2 A#2:4 | A-2:6v C#3:2 E-3:8vf";
+    "G-2:4 A#2:4 C-3:2 A#2:2 D-3:4 | A-2:6v C#3:2 E-3:8vf";
 
 // Positions 3, 5, 21 and 23.
 void ComposeThemeA(Pattern& p) {
@@ -311,7 +315,7 @@ void ComposeVaseB(Pattern& p) {
   WriteLine(p, kChPad, 0, PadVoice(22), kVaseTopVoice);
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(36),
                 "C-3:4 F-3:4 A-3:6v G-3:2 | G-3:4 E-3:4 C-3:8v | "
-                "F-3:4 E-3:2 D-3:2 A-2:8v | A#2:4 D-3:4 F-3:4 E-3:2 C-3:2");
+                "F-3:4 E-3:2 D-3:2 A-2:8v | A#2:4 D-3:4 F-3:4 D-3:2 C-3:2");
 }
 
 // Positions 11 and 19: a build over Dm | Bb | C | A. Four on the floor
@@ -363,7 +367,7 @@ void ComposeDriveB(Pattern& p) {
   WriteArpeggios(p, kChArp, 0, kPad, 1, "A#:16 C:16 Dm:16 A:16");
   WriteLine(p, kChPad, 0, PadVoice(20), "D-2:16 E-2:16 F-2:16 E-2:16");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(40),
-                "F-3:2s F-3:2s D-3:2s F-3:2s A#3:4 A-3:2s F-3:2s | "
+                "F-3:2s F-3:2s D-3:2s F-3:2s A#3:4 F-3:2s D-3:2s | "
                 "G-3:2s G-3:2s E-3:2s G-3:2s C-3:4 E-3:2s G-3:2s | "
                 "A-3:2s A-3:2s F-3:2s A-3:2s D-3:4 E-3:2s F-3:2s | E-3:4v C#3:4 A-2:4 E-3:4v");
 }
@@ -377,7 +381,7 @@ void ComposeHeavyA(Pattern& p) {
   WriteArpeggios(p, kChArp, 0, kPad, 1, "D5:32 D#5:16 C5:16");
   WriteLine(p, kChPad, 0, PadVoice(24), "A-2:32 A#2:16 G-2:16");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(),
-                "D-3:8v F-3:4 E-3:4 | D-3:4 C-3:4 A-2:8v | D#3:8v D-3:4 A#2:4 | C-3:4 D-3:4 E-3:8vf");
+                "D-3:8v F-3:4 E-3:4 | D-3:4 C-3:4 F-3:8v | G-3:8v F-3:2 D#3:2 G-3:4 | E-3:4 D-3:4 C-3:8vf");
 }
 
 // Position 16: the heavy part's second half over Gm | Eb | Dm | A, ending
@@ -391,20 +395,20 @@ void ComposeHeavyB(Pattern& p) {
   WriteArpeggios(p, kChArp, 0, kPad, 1, "G5:16 D#5:16 D5:16 A5:16");
   WriteLine(p, kChPad, 0, PadVoice(24), "A#1:16 A#1:16 A-1:16 A-1:16");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(),
-                "D-3:4 G-3:8v F-3:2 D-3:2 | D#3:4 G-3:4 A#3:6v G-3:2 | A-3:8v G-3:4 F-3:4 | E-3:4 C#3:4 A-2:8vf");
+                "D-3:4 G-3:8v F-3:2 G-3:2 | D#3:4 G-3:4 A#3:6v G-3:2 | A-3:8v G-3:4 F-3:4 | E-3:4 C#3:4 A-2:8vf");
 }
 
 // Position 24: the break as the sphere sinks. The drums stop; over the
-// falling Dm | C | Bb | A the lead sighs downwards with a long echo, and a
-// snare run brings the groove back.
+// falling Dm | C | Bb | A the lead climbs through each chord, answered by
+// a louder, longer echo, and a snare run brings the groove back.
 void ComposeBreak(Pattern& p) {
   WriteDrums(p, kChSnare, kSnare, kSnareHomeNote, "................|................|................|........3.4.5.67");
   WriteLine(p, kChBass, 0, BassVoice(), "D-2:16F@36 C-2:16F@34 A#1:16F@32 A-1:16F@30");
   WriteLine(p, kChArp, 0, PadVoice(30), "A-1:16 G-1:16 F-1:16 E-1:16");
-  WriteLine(p, kChPad, 0, PadVoice(26), "F-2:16 E-2:16 D-2:16 C#2:16");
+  WriteLine(p, kChPad, 0, PadVoice(26), "F-2:16 G-2:16 F-2:16 E-2:16");
   WriteLine(p, kChHat, 0, BellVoice(24), "r:8 A-3:8f | r:8 G-3:8f | r:8 F-3:8f | r:8 E-3:8f");
-  WriteWithEcho(p, kChLead, kChEcho, LeadVoice(40), "F-3:8v E-3:8v | E-3:8v D-3:8v | D-3:8v C-3:8v | C#3:16vF",
-                6, 50);
+  WriteWithEcho(p, kChLead, kChEcho, LeadVoice(40), "A-2:4 D-3:4 F-3:8v | C-3:4 E-3:4 G-3:8v | F-2:4 A#2:4 D-3:8v | E-2:4 A-2:4 C#3:8vF",
+                4, 50);
 }
 
 // Position 26: the closing theme, theme A reaching higher, with a drum
@@ -412,7 +416,7 @@ void ComposeBreak(Pattern& p) {
 void ComposeClosing(Pattern& p) {
   MainBacking(p, true);
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(),
-                "A-2:4 D-3:4 E-3:2 F-3:6v | F-3:2 G-3:2 A-3:4 F-3:8v | "
+                "A-2:4 D-3:4 E-3:2 F-3:6v | F-3:2 G-3:2 A#3:4 F-3:8v | "
                 "G-3:4 A#3:4 A-3:2 G-3:2 D-3:4 | E-3:4 C#3:2 E-3:2 A-3:8vf");
 }
 
