@@ -153,13 +153,16 @@ SampleData BuildLead(uint32_t bytes) {
 // The pad: three soft saws, one in tune and two a quarter tone apart around
 // it, over a loop of 2048 samples (64 of the 32-sample cycles), so that
 // the three beat slowly against each other like a small string section.
+// The detuned pair starts a quarter turn either side of the main voice,
+// so the sample starts at zero and a new note does not click.
 SampleData BuildPad(uint32_t bytes) {
   const uint32_t loop = bytes;
   struct Voice {
     uint32_t cycles;
     int32_t gain;
+    uint32_t quarterTurns;  // starting phase of the fundamental
   };
-  const Voice voices[] = {{64, kOne}, {63, kOne * 3 / 5}, {65, kOne * 3 / 5}};
+  const Voice voices[] = {{64, kOne, 0}, {63, kOne * 2 / 5, 1}, {65, kOne * 2 / 5, 3}};
   std::vector<int32_t> amplitudes(9, 0);
   for (int k = 1; k <= 8; ++k) amplitudes[static_cast<size_t>(k)] = RolledOffHarmonic(k, 4 * 16);
   std::vector<int32_t> buffer(bytes);
@@ -168,7 +171,8 @@ SampleData BuildPad(uint32_t bytes) {
     for (const Voice& voice : voices) {
       for (uint32_t k = 1; k < amplitudes.size(); ++k) {
         const uint32_t turns = voice.cycles * k * n % loop;
-        sum += Scale(Scale(Sine(CyclesPerSample(turns, loop)), amplitudes[k]), voice.gain);
+        const uint32_t start = voice.quarterTurns * k << 30;  // k quarter turns, modulo one turn
+        sum += Scale(Scale(Sine(CyclesPerSample(turns, loop) + start), amplitudes[k]), voice.gain);
       }
     }
     buffer[n] = static_cast<int32_t>(sum);

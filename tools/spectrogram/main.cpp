@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 #include "mod_timeline.h"
@@ -33,8 +34,8 @@ constexpr int kLeft = 48;
 constexpr int kRight = 12;
 constexpr int kTop = 44;
 constexpr int kBottom = 46;
-constexpr float kFloorDb = -84;
-constexpr float kCeilingDb = -6;
+constexpr float kFloorDb = -90;
+constexpr float kCeilingDb = -3;
 
 constexpr Rgb kBackground{16, 16, 22};
 constexpr Rgb kInk{230, 230, 235};
@@ -100,25 +101,31 @@ void Draw(const WavAudio& audio, const ModTimeline& timeline, const std::string&
   }
   canvas.Text(2, kTop + kBands + 20, "time", kInk);
 
-  // Scenes: a line at each start, the name above, alternating bands.
+  // Scenes: a line at each start, the name and cue above, alternating
+  // bands. A name too long for its band is drawn small, and a label never
+  // overlaps the one before it.
+  std::vector<int> starts;
+  for (const Cue& cue : kCues) starts.push_back(xOf(timeline.RowStart(cue.position, cue.row)));
+  starts.push_back(kLeft + width);
+  const size_t endCue = std::size(kCues) - 1;
+  for (size_t i = 0; i < endCue; ++i)
+    canvas.FillRect(starts[i], 2, starts[i + 1] - starts[i], kTop - 6, i % 2 ? Rgb{60, 60, 90} : Rgb{40, 40, 64});
+  canvas.FillRect(starts[endCue] + 1, kTop, starts[endCue + 1] - starts[endCue] - 1, kBands, Rgb{0, 0, 0}, 110);
+  int nameFree = 0;
+  int cueFree = 0;
   for (size_t i = 0; i < std::size(kCues); ++i) {
     const Cue& cue = kCues[i];
-    const int x = xOf(timeline.RowStart(cue.position, cue.row));
-    const bool isEnd = i + 1 == std::size(kCues);
-    const int next = isEnd ? kLeft + width : xOf(timeline.RowStart(kCues[i + 1].position, kCues[i + 1].row));
-    if (!isEnd) canvas.FillRect(x, 2, next - x, kTop - 6, i % 2 ? Rgb{60, 60, 90} : Rgb{40, 40, 64});
+    const int x = starts[i];
+    const int next = starts[i + 1];
+    const bool isEnd = i == endCue;
     canvas.FillRect(x, 2, 1, kTop + kBands - 2, kInk, isEnd ? 255 : 200);
-    const std::string label = cue.scene;
+    const std::string name = cue.scene;
     const std::string cueText = std::to_string(cue.position) + ":" + std::to_string(cue.row);
-    if (isEnd) {
-      canvas.Text(x + 4, 6, label, kInk, 2);
-      canvas.Text(x + 4, 24, cueText, kDim);
-      canvas.FillRect(x + 1, kTop, kLeft + width - x - 1, kBands, Rgb{0, 0, 0}, 110);
-    } else {
-      const int scale = Canvas::TextWidth(label, 2) + 8 <= next - x ? 2 : 1;
-      canvas.Text(x + 4, 6, label, kInk, scale);
-      canvas.Text(x + 4, 24, cueText, kDim);
-    }
+    const int scale = isEnd || Canvas::TextWidth(name, 2) + 8 <= next - x ? 2 : 1;
+    const int nameX = std::max(x + 4, nameFree);
+    nameFree = nameX + canvas.Text(nameX, scale == 2 ? 6 : 10, name, kInk, scale) + 4;
+    const int cueX = std::max(x + 4, cueFree);
+    cueFree = cueX + canvas.Text(cueX, 26, cueText, kDim) + 4;
   }
   canvas.SavePng(outPath);
 }
