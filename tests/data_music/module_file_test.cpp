@@ -21,7 +21,7 @@ constexpr size_t kSampleDataBytes = 11814;
 constexpr int kPatterns = 14;
 constexpr int kTitlePattern = 1;
 
-uint32_t Word(const std::vector<uint8_t>& file, size_t at) { return (file[at] << 8) | file[at + 1]; }
+uint32_t Word(const std::vector<uint8_t>& file, size_t at) { return static_cast<uint32_t>(file[at] << 8 | file[at + 1]); }
 
 TEST(ModuleFile, GeneratorReproducesTheCommittedFile) {
   const std::filesystem::path out =
