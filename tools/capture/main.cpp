@@ -13,7 +13,6 @@
 #include "platform/capture/ffmpeg_output.h"
 #include "platform/capture/frame_directory_output.h"
 #include "platform/capture/progress_line.h"
-#include "platform/dos_files.h"
 #include "platform/host.h"
 #include "shell/program_sequence.h"
 #include "sound/sound_options.h"
@@ -62,6 +61,5 @@ int main(int argc, char** argv) {
   sound.captureSink = &host.Audio();
   SoundPresetOptions(sound);
 
-  DosDriveCreate();
   RunProgram();
 }

@@ -89,14 +89,14 @@ void CaptureHost::FrameBoundary() {
     TakeFrame(Now());
     ++nextSlot_;
   }
-  generationAtBoundary_ = VgaGeneration.load(std::memory_order_relaxed);
+  generationAtBoundary_ = VgaGeneration;
   frameChanged_ = false;
 }
 
 // Counts the running frame once as a present as soon as it has changed
 // anything on the display.
 void CaptureHost::NoteDisplayChange() {
-  if (frameChanged_ || VgaGeneration.load(std::memory_order_relaxed) == generationAtBoundary_) {
+  if (frameChanged_ || VgaGeneration == generationAtBoundary_) {
     return;
   }
   frameChanged_ = true;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/native/native_host.h"
 #include "shell/program_sequence.h"
@@ -21,8 +20,5 @@ int main() {
   }
   SetHost(&host);
   InstallTerminationSignalHandlers();
-  // Drive C for the temporary files. A failure is not reported here: the
-  // module cannot be written then, and the sound system's load reports it.
-  DosDriveCreate();
   RunProgram();
 }

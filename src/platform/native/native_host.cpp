@@ -97,7 +97,7 @@ void NativeHost::IdleForTick() {
 // Presents right after the frame clock's wait, only when the picture changed.
 void NativeHost::FrameBoundary() {
   if (Vga.mode == 0x13 && !showEnded_) {
-    uint32_t generation = VgaGeneration.load(std::memory_order_relaxed);
+    uint32_t generation = VgaGeneration;
     if (generation != presentedGeneration_) {
       presentedGeneration_ = generation;
       window_.Present(Vga);
