@@ -184,6 +184,20 @@ TEST_F(CaptureHostTest, TheStopTimePressesEscapeOnce) {
   EXPECT_EQ(KeyboardReadData(), kScanEscapeBreak);
 }
 
+TEST_F(CaptureHostTest, NothingPastTheStopTimeIsRecorded) {
+  CaptureOptions options;
+  options.scale = 1;
+  options.seconds = 0.5;
+  RecordingOutput output;
+  CaptureHost host(options, &output, nullptr, nullptr, nullptr);
+  SetHost(&host);
+  RunFrames(host, 40);  // the show goes on for a while after the Escape
+  EXPECT_EQ(output.shown.size(), 25u);
+  std::vector<int16_t> tick(2 * 480, 1);
+  for (int i = 0; i < 60; ++i) host.Audio().WriteAudio(tick.data(), 480, 2);
+  EXPECT_EQ(output.audio.size(), 2u * 24000u);
+}
+
 TEST_F(CaptureHostTest, AFailedWriteEndsTheShowAndRemovesTheOutput) {
   CaptureOptions options;
   options.scale = 1;

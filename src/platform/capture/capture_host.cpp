@@ -63,13 +63,13 @@ void CaptureHost::OnTimePassing(uint64_t from, uint64_t to) {
   NoteDisplayChange();
   if (options_.fps == 50) {
     for (uint64_t odd = CaptureOddInstant(nextSlot_); odd < to; odd = CaptureOddInstant(nextSlot_)) {
-      if (odd >= from) TakeFrame(odd + 1);
+      if (odd >= from) TakeFrame(nextSlot_);
       ++nextSlot_;
     }
   } else {
     for (uint64_t instant = CaptureSampleInstant(nextSlot_, options_.fps); instant < to;
          instant = CaptureSampleInstant(nextSlot_, options_.fps)) {
-      if (instant >= from) TakeFrame(instant + 1);
+      if (instant >= from) TakeFrame(nextSlot_);
       ++nextSlot_;
     }
   }
@@ -86,7 +86,7 @@ void CaptureHost::OnTimePassing(uint64_t from, uint64_t to) {
 void CaptureHost::FrameBoundary() {
   NoteDisplayChange();
   if (options_.fps == 50 && Now() == CaptureSampleInstant(nextSlot_, 50) + 1) {
-    TakeFrame(Now());
+    TakeFrame(nextSlot_);
     ++nextSlot_;
   }
   generationAtBoundary_ = VgaGeneration;
@@ -105,8 +105,12 @@ void CaptureHost::NoteDisplayChange() {
 
 // One video frame of the display as it is now; every few seconds a picture
 // for the contact sheet too. The presents since the previous video frame
-// tell whether one was lost (two or more) or is shown again (none).
-void CaptureHost::TakeFrame(uint64_t showTime) {
+// tell whether one was lost (two or more) or is shown again (none). Slots
+// past the stop time are not recorded: the show needs a frame or two to
+// see its Escape.
+void CaptureHost::TakeFrame(uint64_t slot) {
+  const uint64_t showTime = slot * uint64_t{1000000000} / static_cast<uint64_t>(options_.fps);
+  if (showTime > stopTime_) return;
   uint64_t presents = presents_ - presentsAtLastFrame_;
   presentsAtLastFrame_ = presents_;
   if (presentSeen_) {
@@ -132,6 +136,13 @@ void CaptureHost::TakeFrame(uint64_t showTime) {
 // Audio arrives per tick on this thread (the virtual clock raises the ticks);
 // mono is widened to the outputs' stereo.
 void CaptureHost::WriteAudio(const int16_t* samples, int frames, int channels) {
+  if (stopTime_ != UINT64_MAX) {
+    // Exactly the stop time's worth: no audio past it.
+    const uint64_t limit = stopTime_ / 1000 * static_cast<uint64_t>(options_.audioRate) / 1'000'000;
+    const uint64_t room = limit > statistics_.audioFrames ? limit - statistics_.audioFrames : 0;
+    if (static_cast<uint64_t>(frames) > room) frames = static_cast<int>(room);
+    if (frames == 0) return;
+  }
   statistics_.audioFrames += static_cast<uint64_t>(frames);
   if (output_ == nullptr || !failure_.empty()) return;
   const int16_t* stereo = samples;

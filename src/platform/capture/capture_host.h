@@ -84,8 +84,8 @@ class CaptureHost : public VirtualClockHost, private AudioSink {
  private:
   void WriteAudio(const int16_t* samples, int frames, int channels) override;
   void NoteDisplayChange();
-  // Takes a video frame of the display as it is; `showTime` labels it.
-  void TakeFrame(uint64_t showTime);
+  // Takes video frame `slot` (1-based) from the display as it is now.
+  void TakeFrame(uint64_t slot);
   // Records the first failure and ends the show through its Escape path, so
   // that its own clean-up runs.
   void Fail(const std::string& message);
