@@ -32,7 +32,8 @@ class CaptureTool : public testing::Test {
               const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<std::string> argv = {CapturePath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment = extraEnvironment;
+    std::vector<std::string> environment = SanitizerEnvironment(false);
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     environment.push_back("TMPDIR=" + run.Path());
     environment.push_back("XDG_RUNTIME_DIR=" + run.Path());
     Child tool = Child::Start(argv, CleanEnvironment(environment), logs.Path());
@@ -115,7 +116,8 @@ TEST_F(CaptureTool, TheWholeShowsContactSheetWithNoFrameLost) {
 
 TEST_F(CaptureTool, ASignalStopsTheCaptureAndRemovesWhatItWrote) {
   if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the capture ends at once";
-  std::vector<std::string> environment = {"TMPDIR=" + run.Path(), "XDG_RUNTIME_DIR=" + run.Path()};
+  std::vector<std::string> environment = SanitizerEnvironment(false);
+  environment.insert(environment.end(), {"TMPDIR=" + run.Path(), "XDG_RUNTIME_DIR=" + run.Path()});
   Child tool = Child::Start({CapturePath(), out.Path() + "/frames/"}, CleanEnvironment(environment),
                             logs.Path());
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));

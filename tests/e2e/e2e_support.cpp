@@ -225,9 +225,35 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   return environment;
 }
 
-std::vector<std::string> ShowEnvironment(const std::string& display, const std::string& runDir) {
-  return CleanEnvironment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "TMPDIR=" + runDir,
-                           "XDG_RUNTIME_DIR=" + runDir});
+std::vector<std::string> SanitizerEnvironment(bool usesDisplay) {
+  std::vector<std::string> settings;
+#if defined(__SANITIZE_ADDRESS__)
+  // The programs' leak check with the libraries' own leaks suppressed.
+  settings.push_back("LSAN_OPTIONS=suppressions=" OXLIN_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0");
+  std::string asan = "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1";
+  const std::string mesaDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+  if (usesDisplay && access(mesaDriver.c_str(), R_OK) == 0) {
+    // Mesa's software driver (Xvfb's GL) is unloaded when SDL closes the X
+    // connection; what it still held then looks leaked, from an address in
+    // no module, which no suppression can name. Loaded from the start, it
+    // stays until the leak check, and its memory is seen as still in use.
+    settings.push_back("LD_PRELOAD=" + mesaDriver);
+    asan += ":verify_asan_link_order=0";
+  }
+  settings.push_back(asan);
+#else
+  (void)usesDisplay;
+#endif
+  return settings;
+}
+
+std::vector<std::string> ShowEnvironment(const std::string& display, const std::string& runDir,
+                                         const std::string& cacheDir) {
+  std::vector<std::string> settings = SanitizerEnvironment(true);
+  settings.insert(settings.end(), {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                                   "TMPDIR=" + runDir, "XDG_RUNTIME_DIR=" + runDir,
+                                   "XDG_CACHE_HOME=" + cacheDir});
+  return CleanEnvironment(settings);
 }
 
 std::string RunTool(const std::vector<std::string>& argv,

@@ -4,7 +4,8 @@
 //
 //   Xvfb x;  ASSERT_TRUE(x.Start());
 //   TestDirectory run;
-//   Child show = Child::Start({OxlinPath()}, ShowEnvironment(x.Display(), run.Path()), run.Path());
+//   Child show = Child::Start({OxlinPath()}, ShowEnvironment(x.Display(), run.Path(), logs.Path()),
+//                             logs.Path());
 //   int status = show.Wait(30);
 //   EXPECT_TRUE(run.IsEmpty());
 #pragma once
@@ -79,8 +80,13 @@ class Child {
 // SDL variables, plus `extra` ("NAME=value", replacing a variable of the
 // same name).
 std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra);
-// For oxlin: the display, SDL's dummy audio, TMPDIR and XDG_RUNTIME_DIR.
-std::vector<std::string> ShowEnvironment(const std::string& display, const std::string& runDir);
+// Under the sanitizers: the leak suppressions of tests/lsan.supp (and, for a
+// program with a window, Mesa's driver kept loaded); empty otherwise.
+std::vector<std::string> SanitizerEnvironment(bool usesDisplay);
+// For oxlin: the display, SDL's dummy audio, TMPDIR and XDG_RUNTIME_DIR in
+// `runDir`, caches (Mesa's shader cache) in `cacheDir`, the sanitizer settings.
+std::vector<std::string> ShowEnvironment(const std::string& display, const std::string& runDir,
+                                         const std::string& cacheDir);
 
 // Runs a tool to its end (at most `seconds`) and returns its standard output;
 // `status` gets the wait status.

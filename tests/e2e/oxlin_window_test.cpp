@@ -26,7 +26,8 @@ class OxlinWindow : public testing::Test {
     ASSERT_TRUE(xvfb.Start()) << "Xvfb could not be started";
   }
   Child StartShow() {
-    return Child::Start({OxlinPath()}, ShowEnvironment(xvfb.Display(), run.Path()), logs.Path());
+    return Child::Start({OxlinPath()}, ShowEnvironment(xvfb.Display(), run.Path(), logs.Path()),
+                        logs.Path());
   }
   // Waits for the window and lets the show run until about 3 s after start.
   unsigned long WindowAfterThreeSeconds(Child& show) {
@@ -108,10 +109,10 @@ TEST(OxlinWithoutDisplay, SaysSoNamesTheCaptureToolAndLeavesNothing) {
   if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
   TestDirectory run;
   TestDirectory logs;
-  Child show = Child::Start(
-      {OxlinPath()},
-      CleanEnvironment({"SDL_AUDIODRIVER=dummy", "TMPDIR=" + run.Path(), "XDG_RUNTIME_DIR=" + run.Path()}),
-      logs.Path());
+  std::vector<std::string> settings = SanitizerEnvironment(false);
+  settings.insert(settings.end(), {"SDL_AUDIODRIVER=dummy", "TMPDIR=" + run.Path(),
+                                   "XDG_RUNTIME_DIR=" + run.Path()});
+  Child show = Child::Start({OxlinPath()}, CleanEnvironment(settings), logs.Path());
   int exit = show.Wait(kEndSeconds);
   ASSERT_TRUE(WIFEXITED(exit)) << "status " << exit;
   EXPECT_NE(WEXITSTATUS(exit), 0);
