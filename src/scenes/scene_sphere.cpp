@@ -6,7 +6,7 @@
 
 #include "data/embedded_data.h"
 #include "effects/packed_images.h"
-#include "effects/proportional_text.h"
+#include "effects/text.h"
 #include "effects/tunnel_layers.h"
 #include "pipeline/object_pose.h"
 #include "pipeline/render_passes.h"

@@ -7,7 +7,7 @@
 
 #include "data/embedded_data.h"
 #include "effects/packed_images.h"
-#include "effects/proportional_text.h"
+#include "effects/text.h"
 #include "effects/tunnel_layers.h"
 #include "platform/vga.h"
 #include "scenes/palette_scaling.h"
@@ -86,9 +86,10 @@ void DrawTunnelWindowSource() {
 }
 
 // The window origin on its ellipse around the tunnel image; real arithmetic
-// with the literals 57.3, 80 and 10. No angle of 0-360 puts either product
-// within 1e-6 of an integer except angle 0 (exactly 80 and 0), so the
-// truncations do not depend on the last bits of the library's cosine.
+// with the literals 57.3, 80 and 10, in double precision. Apart from angle 0
+// (exactly 80 and 0) no angle of 0-360 brings either product within 6e-8 of
+// an integer (the closest is 10 sin at 90 degrees), far more than the last
+// bits in which two maths libraries may differ, so every run truncates alike.
 void PlaceWindow() {
   double radians = WindowAngle / 57.3;
   WindowX = static_cast<int16_t>(80 - static_cast<int>(std::trunc(80.0 * std::cos(radians))));
@@ -161,7 +162,7 @@ void SceneTunnel() {
     CopyWindowDoubled();
     if (GreetingCounter >= 1 && GreetingCounter <= kGreetingCount) {
       // Drawn anew each frame at the same place, fixed while the window drifts.
-      DrawTextGlow(Texture128, GreetingX, GreetingY,
+      DrawTextGlow(Texture128, kTexture128Bytes, GreetingX, GreetingY,
                    Greetings + kGreetingRecordBytes * (GreetingCounter - 1));
     }
     PresentPictureRows();
