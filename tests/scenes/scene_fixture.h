@@ -17,9 +17,14 @@
 #include "platform/virtual_clock_host.h"
 #include "scripted_song.h"
 
-// A virtual clock that reports every frame boundary (the end of NextFrame's wait).
+// A virtual clock that reports every frame boundary (the end of NextFrame's
+// wait) and hands the retrace waits to the scripted song.
 class FrameHookHost : public VirtualClockHost {
  public:
+  void IdleUntil(uint64_t deadline) override {
+    ApplySongChangeForRetraceWait();
+    VirtualClockHost::IdleUntil(deadline);
+  }
   void FrameBoundary() override {
     ++boundaries;
     if (onBoundary) onBoundary();
@@ -37,7 +42,8 @@ class SceneTest : public testing::Test {
   // k left (k = 0: the set-up's): it is called at the boundary of frame k + 1,
   // before that frame changes anything but the music sample and the frame
   // steps, and once more after the return for the last frame. A song change
-  // made in it is sampled from frame k + 2 on (frame k + 1 has sampled already).
+  // made in it is sampled from frame k + 2 on (frame k + 1 has sampled already);
+  // SongFreezeAtNextRetraceWait keeps frame k + 1's own polls on the old one.
   // Returns the number of frames.
   int RunScene(void (*scene)(), const std::function<void(int)>& afterFrame = nullptr);
 

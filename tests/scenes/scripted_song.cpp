@@ -14,6 +14,9 @@ constexpr int kTicksPerRow = 8;  // speed 4 at 125 BPM is 80 ms, at 100 ticks a 
 bool playing = false;
 int ticksIntoRow = 0;
 uint16_t forced3 = 0;
+bool changePending = false;
+uint8_t pendingPosition = 0;
+uint8_t pendingRow = 0;
 uint16_t forced4 = 0;
 
 // Chained behind TimerTick: moves the song on, then overrides the counts.
@@ -59,9 +62,24 @@ void SongPlayFrom(uint8_t position, uint8_t row) {
 
 // Holds (position, row).
 void SongFreezeAt(uint8_t position, uint8_t row) {
+  changePending = false;
   ScriptedStatus.position = position;
   ScriptedStatus.row = row;
   playing = false;
+}
+
+// Remembered until the program next waits for the retrace.
+void SongFreezeAtNextRetraceWait(uint8_t position, uint8_t row) {
+  changePending = true;
+  pendingPosition = position;
+  pendingRow = row;
+}
+
+// The pending change, if any, takes effect now.
+void ApplySongChangeForRetraceWait() {
+  if (!changePending) return;
+  changePending = false;
+  SongFreezeAt(pendingPosition, pendingRow);
 }
 
 // 0 gives the natural counts back.

@@ -25,6 +25,11 @@ void InstallScriptedSong();
 void SongPlayFrom(uint8_t position, uint8_t row);
 // The position stays at (position, row) until the next call.
 void SongFreezeAt(uint8_t position, uint8_t row);
+// SongFreezeAt at the next retrace wait: after the frame's own status
+// queries (NextFrame and the render passes' polls), before the next frame's.
+void SongFreezeAtNextRetraceWait(uint8_t position, uint8_t row);
+// Called by the test host whenever the program waits for a retrace edge.
+void ApplySongChangeForRetraceWait();
 
 // When accum3 is not 0, every tick leaves TickAccum3 = accum3 and
 // TickAccum4 = accum4 behind, so each frame takes exactly these values.
