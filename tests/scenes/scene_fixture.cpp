@@ -11,6 +11,7 @@
 #include "platform/timer_interrupt.h"
 #include "platform/vga.h"
 #include "shell/frame_clock.h"
+#include "shell/lookup_tables.h"
 #include "shell/mesh_file_store.h"
 #include "shell/palettes.h"
 #include "shell/program_sequence.h"
@@ -55,14 +56,27 @@ void SceneTest::TearDown() {
   SetHost(nullptr);
 }
 
-// Counts boundaries; each one after the first closes the frame before it.
+// Counts boundaries; each one after the first closes the frame before it. A
+// scene that misses its cue is ended with Escape, and the shared buffers that
+// Shutdown released are made again for the tests that follow.
 int SceneTest::RunScene(void (*scene)(), const std::function<void(int)>& afterFrame) {
+  constexpr int kFrameLimit = 20000;  // far more than any scene's frames
   int frames = 0;
   host_.onBoundary = [&] {
     if (afterFrame) afterFrame(frames);
-    ++frames;
+    if (++frames == kFrameLimit) KeyboardPressEscape();
   };
-  scene();
+  try {
+    scene();
+  } catch (const ProcessExit&) {
+    ADD_FAILURE() << "the scene missed its cue and was ended with Escape";
+    host_.onBoundary = nullptr;
+    AllocateSharedBuffers();
+    BuildTrigTables();
+    BuildSquareRowSqrtTables();
+    BuildTunnelMap();
+    return frames;
+  }
   host_.onBoundary = nullptr;
   if (afterFrame) afterFrame(frames);
   return frames;

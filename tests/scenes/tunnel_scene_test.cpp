@@ -65,12 +65,11 @@ TEST_F(Tunnel, ShowsEightyRowsOfFiveScanLinesOverAWhiteStart) {
   SongFreezeAt(11, 1);
   RunScene(SceneTunnel, [&](int frame) {
     if (frame != 0) return;
+    GreetingCounter = 45;  // straight to the final fade
     for (int i = 0; i < 768; ++i) ASSERT_EQ(Vga.dac[i], 63) << "white before the first frame";
     EXPECT_EQ(Vga.crtc[9], 0x44) << "bits 4-7 kept, bits 0-3 = 4";
     EXPECT_EQ(VgaVisibleRows(), 80);
     EXPECT_EQ(Vga.miscOutput, 0xE3);
-    SongFreezeAt(11, 2);
-    GreetingCounter = 45;  // straight to the final fade
   });
   EXPECT_EQ(VgaScanLinesPerRow(), 5) << "still in force for the next scene";
 }
