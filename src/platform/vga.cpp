@@ -7,7 +7,7 @@
 #include "platform/host.h"
 
 VgaState Vga = {};
-std::atomic<uint32_t> VgaGeneration{0};
+uint32_t VgaGeneration = 0;
 
 namespace {
 

@@ -4,7 +4,6 @@
 // the I/O ports and VideoMemory.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 // Mode 13h timing: 25.175 MHz dot clock, 800 dots x 449 lines per frame.
@@ -28,8 +27,9 @@ extern VgaState Vga;
 
 // Bumped on every change a viewer could see (memory writes by the core are
 // announced with VgaTouch); hosts compare it to skip redundant presents.
-extern std::atomic<uint32_t> VgaGeneration;
-inline void VgaTouch() { VgaGeneration.fetch_add(1, std::memory_order_relaxed); }
+// Main flow only, like the rest of the adapter's state.
+extern uint32_t VgaGeneration;
+inline void VgaTouch() { ++VgaGeneration; }
 
 // Video memory as the core addresses it (segment 0xA000).
 inline uint8_t* VideoMemory() { return Vga.memory; }

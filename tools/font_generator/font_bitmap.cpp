@@ -24,6 +24,7 @@ double SquaredDistanceToSegment(PathPoint p, PathPoint a, PathPoint b) {
   return fx * fx + fy * fy;
 }
 
+// Whether any stroke's pen covers the sample point p.
 bool Inked(PathPoint p, const std::vector<PenPath>& strokes) {
   for (const PenPath& stroke : strokes) {
     const auto& points = stroke.Points();

@@ -12,6 +12,7 @@ constexpr double kBottom = 37.4;  // centre line of its foot
 constexpr double kMiddle = 19.3;  // crossbars and waists
 constexpr double kCorner = 6.0;   // height of a rounded corner
 
+// A single straight stroke.
 PenPath Line(double x0, double y0, double x1, double y1, double pen = kPen) {
   return PenPath(pen).MoveTo(x0, y0).LineTo(x1, y1);
 }
@@ -78,15 +79,17 @@ std::vector<PenPath> GlyphStrokes(char letter, int width) {
     case 'F':
       return {Line(l, kTop, l, kBottom), Line(l, kTop, r, kTop), Line(l, kMiddle, r - 1.0, kMiddle)};
     case 'G':
+      // A square lower right corner and a long inward bar keep it from
+      // reading as a 6.
       return {PenPath(kPen)
-                  .MoveTo(r, kTop + kCorner)
+                  .MoveTo(r, kTop + kCorner + 1.0)
                   .QuadTo(r, kTop, c, kTop)
                   .QuadTo(l, kTop, l, kTop + kCorner)
                   .LineTo(l, kBottom - kCorner)
                   .QuadTo(l, kBottom, c, kBottom)
-                  .QuadTo(r, kBottom, r, kBottom - kCorner)
+                  .LineTo(r, kBottom)
                   .LineTo(r, 21.0)
-                  .LineTo(c - 0.3, 21.0)};
+                  .LineTo(c - 1.0, 21.0)};
     case 'H':
       return {Line(l, kTop, l, kBottom), Line(r, kTop, r, kBottom), Line(l, kMiddle, r, kMiddle)};
     case 'I':

@@ -40,11 +40,12 @@ double CloudDensity(double x, double y) {
   return sum * (0.75 + 0.25 * detail);
 }
 
-// Black ground, then a soft edge rising evenly into bright cores; 14 and 15
-// stay unused.
+// Black ground, then a soft edge rising evenly into bright cores. The top
+// level 13 is kept to the very peaks: the sphere finale's palette shows it
+// as black. 14 and 15 stay unused.
 constexpr std::array<double, 16> kShares = {
     0.36, 0.06, 0.055, 0.05, 0.05, 0.05, 0.05, 0.05,
-    0.05, 0.045, 0.045, 0.045, 0.045, 0.045, 0.0, 0.0};
+    0.05, 0.06, 0.06, 0.055, 0.04, 0.01, 0.0, 0.0};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 namespace {
 
+// Writes one packed image; false if the file cannot be written.
 bool WritePacked(const std::string& path, const PackedImage& image) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));

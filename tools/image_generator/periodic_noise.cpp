@@ -10,6 +10,7 @@ namespace {
 // lattice points, so no creases show.
 double Fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
+// Random value of lattice point (i, j), the lattice wrapping every `cells` points.
 double LatticeValue(uint64_t seed, int i, int j, int cells) {
   const int wi = ((i % cells) + cells) % cells;
   const int wj = ((j % cells) + cells) % cells;

@@ -31,6 +31,7 @@ double WrappedDelta(double a, double b) {
   return d > kPeriod / 2 ? kPeriod - d : d;
 }
 
+// Distance between two points on the wrapped square.
 double WrappedDistance(Point a, Point b) {
   const double dx = WrappedDelta(a.x, b.x);
   const double dy = WrappedDelta(a.y, b.y);
@@ -47,6 +48,7 @@ double SmoothMax(double a, double b, double k) {
   return b + (a - b) * t + k * t * (1 - t);
 }
 
+// Smooth minimum, the mirror of SmoothMax.
 double SmoothMin(double a, double b, double k) { return -SmoothMax(-a, -b, k); }
 
 // One rounded cell: a pillow of the given radius, flat on top and steep at
@@ -57,6 +59,7 @@ struct CellSite {
   double poreRadius;  // 0 for a cell without a pore
 };
 
+// Cell centres on a jittered 6x6 grid, with random sizes; three in ten get a pore.
 std::vector<CellSite> MakeCellSites() {
   std::vector<CellSite> sites;
   const double cell = kPeriod / kCellsPerSide;
@@ -97,14 +100,17 @@ struct Tube {
   double lift;  // height of its centre line above the ground
 };
 
+// Two tubes run once around the wrapped square (their ends meet with the
+// same direction, so they continue seamlessly), a third ends in the tissue.
 std::vector<Tube> MakeTubes() {
   std::vector<Tube> tubes;
-  tubes.push_back({SampleTube({-10, 30}, {30, 10}, {70, 70}, {138, 46}), 4.5, 5.0});
-  tubes.push_back({SampleTube({84, -12}, {60, 40}, {120, 70}, {96, 140}), 3.5, 6.0});
-  tubes.push_back({SampleTube({-8, 100}, {40, 80}, {50, 128}, {100, 112}), 3.0, 4.5});
+  tubes.push_back({SampleTube({0, 30}, {40, 10}, {88, 50}, {128, 30}), 4.5, 5.0});
+  tubes.push_back({SampleTube({84, 0}, {50, 42}, {118, 86}, {84, 128}), 3.5, 6.0});
+  tubes.push_back({SampleTube({0, 100}, {40, 80}, {50, 128}, {100, 112}), 3.0, 4.5});
   return tubes;
 }
 
+// Distance from p to the nearest sample of a tube's centre line.
 double DistanceToLine(Point p, const std::vector<Point>& line) {
   double best = 1e18;
   for (const Point& q : line) {
@@ -149,6 +155,7 @@ struct Direction {
   double x, y, z;
 };
 
+// The unit vector along (x, y, z).
 Direction Normalised(double x, double y, double z) {
   const double len = std::sqrt(x * x + y * y + z * z);
   return {x / len, y / len, z / len};
@@ -193,6 +200,26 @@ constexpr std::array<double, 16> kShares = {
     0.15, 0.06, 0.09, 0.20, 0.09, 0.07, 0.06, 0.05,
     0.045, 0.04, 0.035, 0.03, 0.025, 0.02, 0.015, 0.02};
 
+// One pass of a 1-2-1 filter across and down (wrapping): rounds off the
+// steepest rims so that their highlights come out as smooth bands rather
+// than single bright pixels.
+void SoftenHeights(std::vector<double>& height) {
+  std::vector<double> pass(height.size());
+  for (int along = 0; along < 2; ++along) {
+    for (int y = 0; y < kFieldSide; ++y) {
+      for (int x = 0; x < kFieldSide; ++x) {
+        auto at = [&](int d) {
+          const int sx = along == 0 ? (x + d + kFieldSide) % kFieldSide : x;
+          const int sy = along == 1 ? (y + d + kFieldSide) % kFieldSide : y;
+          return height[static_cast<size_t>(sy * kFieldSide + sx)];
+        };
+        pass[static_cast<size_t>(y * kFieldSide + x)] = (at(-1) + 2 * at(0) + at(1)) / 4;
+      }
+    }
+    height.swap(pass);
+  }
+}
+
 // Bends the plane with smooth noise so that cells and tubes come out of
 // round, as living tissue does.
 Point Warped(Point p) {
@@ -214,6 +241,7 @@ ImageLevels GenerateReliefPicture() {
       height[static_cast<size_t>(y * kFieldSide + x)] = HeightAt(p, sites, tubes);
     }
   }
+  SoftenHeights(height);
   ImageField field{};
   for (int y = 0; y < kImageSide; ++y) {
     for (int x = 0; x < kImageSide; ++x) {
