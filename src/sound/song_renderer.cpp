@@ -107,9 +107,11 @@ void RenderSong(SongRenderer& renderer, int16_t* out, int frames) {
   int channelsOut = renderer.settings.stereo ? 2 : 1;
   while (frames > 0) {
     if (renderer.framesLeftInTick == 0) {
+      // A tempo set on this tick takes effect from the next one, as the
+      // Amiga's timer takes a new period when the current one runs out.
+      renderer.framesLeftInTick = NextTickFrames(renderer);
       ProcessModTick(renderer.player);
       UpdateVoices(renderer);
-      renderer.framesLeftInTick = NextTickFrames(renderer);
       if (renderer.framesLeftInTick == 0) continue;
     }
     int block = std::min({frames, renderer.framesLeftInTick, kMixBlockFrames});

@@ -20,6 +20,8 @@ void SoundPresetOptions(const SoundOptions& options) {
   preset = true;
 }
 
+void SoundClearPresetOptions() { preset = false; }
+
 // The automatic choice: the system's default audio device at 48 kHz,
 // stereo, band-limited, 60 % separation. On a host that drives the timer
 // itself (a virtual clock) no device can follow it, so there it is no sound.
