@@ -112,6 +112,9 @@ ModLoadStatus ParseModModule(const uint8_t* bytes, size_t size, ModModule& modul
     ModNote& note = loaded.notes[i];
     note.period = static_cast<uint16_t>((cell[0] & 0x0F) << 8 | cell[1]);
     note.sample = static_cast<uint8_t>((cell[0] & 0xF0) | (cell[2] >> 4));
+    // The format has room for 255 sample numbers but holds 31; a higher
+    // one names no sample and is taken as none.
+    if (note.sample > kModSampleCount) note.sample = 0;
     note.effect = static_cast<uint8_t>(cell[2] & 0x0F);
     note.parameter = cell[3];
   }
