@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   };
   const Seed seeds[] = {{"volume.mod", VolumeEffectsModule()},    {"pitch.mod", PitchEffectsModule()},
                         {"samples.mod", SampleEffectsModule()},   {"panning.mod", PanningModule()},
-                        {"notes.mod", HeldNotesModule(5)},        {"busy8.mod", BusyEightChannelModule()}};
+                        {"notes.mod", HeldNotesModule(5)},        {"busy8.mod", BusyEightChannelModule()},
+                        {"show.mod", ShowModule()}};
   for (const Seed& seed : seeds) {
     std::string path = std::string(argv[1]) + "/" + seed.name;
     std::FILE* file = std::fopen(path.c_str(), "wb");

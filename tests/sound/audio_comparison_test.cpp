@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AudioCase{"SampleSinc", SampleEffectsModule, SoundInterpolation::kBandLimited, 8, 60},
                     AudioCase{"SampleLinear", SampleEffectsModule, SoundInterpolation::kLinear, 2, 30},
                     AudioCase{"PanningSinc", PanningModule, SoundInterpolation::kBandLimited, 8, 50},
-                    AudioCase{"BusySinc", BusyEightChannelModule, SoundInterpolation::kBandLimited, 8, 60}),
+                    AudioCase{"BusySinc", BusyEightChannelModule, SoundInterpolation::kBandLimited, 8, 60},
+                    AudioCase{"ShowNone", ShowModule, SoundInterpolation::kNone, 1, 60},
+                    AudioCase{"ShowLinear", ShowModule, SoundInterpolation::kLinear, 2, 60},
+                    AudioCase{"ShowSinc", ShowModule, SoundInterpolation::kBandLimited, 8, 60}),
     [](const testing::TestParamInfo<AudioCase>& param) { return std::string(param.param.name); });
 
 // The pitch effects (slides, tone portamento and glissando, vibrato in

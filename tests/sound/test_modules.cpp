@@ -1,6 +1,7 @@
 // The test modules.
 #include "test_modules.h"
 
+#include "data/embedded_data.h"
 #include "mod_builder.h"
 #include "sound/period_tables.h"
 
@@ -178,3 +179,5 @@ std::vector<uint8_t> BusyEightChannelModule() {
   mod.SetOrders({0, 1, 2, 3, 0, 1, 2, 3});
   return mod.Build();
 }
+
+std::vector<uint8_t> ShowModule() { return {EmbeddedModule, EmbeddedModule + EmbeddedModuleSize}; }

@@ -12,5 +12,7 @@ std::vector<uint8_t> SampleEffectsModule();
 std::vector<uint8_t> PanningModule();
 // Every note of the table held for 4 rows, a sine sample of `finetune`.
 std::vector<uint8_t> HeldNotesModule(int finetune);
+// The show's own music (the embedded module).
+std::vector<uint8_t> ShowModule();
 // Eight channels of a busy song, for the mixing benchmark and the fuzzer.
 std::vector<uint8_t> BusyEightChannelModule();

@@ -4,6 +4,7 @@
 
 #include "mod_builder.h"
 #include "openmpt_reference.h"
+#include "test_modules.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Modules, TimelineTest,
                          testing::Values(TimelineCase{"SpeedAndTempo", SpeedAndTempo},
                                          TimelineCase{"BreaksAndJumps", BreaksAndJumps},
                                          TimelineCase{"LoopsAndDelays", LoopsAndDelays},
-                                         TimelineCase{"EightChannelsWithNoteDelays", EightChannelsWithNoteDelays}),
+                                         TimelineCase{"EightChannelsWithNoteDelays", EightChannelsWithNoteDelays},
+                                         TimelineCase{"ShowModule", ShowModule}),
                          [](const testing::TestParamInfo<TimelineCase>& param) { return param.param.name; });
 
 }  // namespace
