@@ -2,6 +2,8 @@
 // loudness of every row on each side, and the pitch of held notes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "audio_analysis.h"
 #include "mod_builder.h"
 #include "openmpt_reference.h"
@@ -19,6 +21,9 @@ struct AudioCase {
   int filterLength;         // libopenmpt's matching setting
   int separationPercent;    // ours; libopenmpt's scale is twice as wide
 };
+
+// Names the case in test listings.
+void PrintTo(const AudioCase& c, std::ostream* out) { *out << c.name; }
 
 class AudioComparisonTest : public testing::TestWithParam<AudioCase> {};
 

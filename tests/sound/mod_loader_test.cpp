@@ -2,6 +2,8 @@
 // size, and the guard frames the mixer relies on.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "mod_builder.h"
 #include "sound/mod_loader.h"
 #include "test_modules.h"
@@ -12,6 +14,9 @@ struct SignatureCase {
   const char* signature;
   int channels;  // 0: refused
 };
+
+// Names the case in test listings.
+void PrintTo(const SignatureCase& c, std::ostream* out) { *out << c.signature; }
 
 class SignatureTest : public testing::TestWithParam<SignatureCase> {};
 
@@ -98,6 +103,9 @@ struct LoopCase {
   int length, loopStart, loopLength;       // as declared (frames)
   int frames, fittedStart, fittedLength;   // as loaded
 };
+
+// Names the case in test listings.
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
 
 class LoopFitTest : public testing::TestWithParam<LoopCase> {};
 

@@ -3,6 +3,8 @@
 // volume and the failure exit.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/stat.h>
 
 #include "openmpt_reference.h"
@@ -147,6 +149,9 @@ struct FailureCase {
   std::vector<uint8_t> (*bytes)();  // nullptr: no file at all
   const char* message;
 };
+
+// Names the case in test listings.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<uint8_t> HeaderOnly() { return std::vector<uint8_t>(600, 0); }
 std::vector<uint8_t> UnknownSignature() {

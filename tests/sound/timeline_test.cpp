@@ -2,6 +2,8 @@
 // libopenmpt's, for modules that exercise every effect that moves the song.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "mod_builder.h"
 #include "openmpt_reference.h"
 #include "test_modules.h"
@@ -12,6 +14,9 @@ struct TimelineCase {
   const char* name;
   std::vector<uint8_t> (*build)();
 };
+
+// Names the case in test listings.
+void PrintTo(const TimelineCase& c, std::ostream* out) { *out << c.name; }
 
 // Notes on every row so that nothing is silent; `speed` in the first row.
 ModBuilder BaseModule(int channels, int patterns, int speed) {
