@@ -5,6 +5,7 @@
 // on nothing but this code, so running it again reproduces the committed
 // files byte for byte.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string directory = argv[1];
+  if (!std::filesystem::is_directory(directory)) {
+    std::fprintf(stderr, "mesh_generator: %s is not a directory\n", directory.c_str());
+    return 1;
+  }
   for (const MeshFormat& format : kMeshFormats) {
     const std::vector<unsigned char> bytes = EncodeMesh(format, BuildMesh(format.name));
     const std::string path = directory + "/" + format.fileName;

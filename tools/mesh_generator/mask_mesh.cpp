@@ -124,18 +124,22 @@ Loop MirrorLoop(const Loop& loop) {
   return mirrored;
 }
 
+// Whether an edge a-b crosses the horizontal line through p, counting an
+// end on the line as above it.
+bool Straddles(const LatticePoint& a, const LatticePoint& b, long long y) {
+  return (a[1] <= y) != (b[1] <= y);
+}
+
+// The winding number's share of edge a-b at point p (exact).
+int Winding(const LatticePoint& a, const LatticePoint& b, const LatticePoint& p) {
+  if (a[1] <= p[1]) return (b[1] > p[1] && LatticeOrientation(a, b, p) > 0) ? 1 : 0;
+  return (b[1] <= p[1] && LatticeOrientation(a, b, p) < 0) ? -1 : 0;
+}
+
 // Whether p lies inside the loop (winding number, exact).
 bool InsideLoop(const Loop& loop, const LatticePoint& p) {
   int winding = 0;
-  for (size_t i = 0; i < loop.size(); ++i) {
-    const LatticePoint& a = loop[i];
-    const LatticePoint& b = loop[(i + 1) % loop.size()];
-    if (a[1] <= p[1]) {
-      if (b[1] > p[1] && LatticeOrientation(a, b, p) > 0) ++winding;
-    } else if (b[1] <= p[1] && LatticeOrientation(a, b, p) < 0) {
-      --winding;
-    }
-  }
+  for (size_t i = 0; i < loop.size(); ++i) winding += Winding(loop[i], loop[(i + 1) % loop.size()], p);
   return winding != 0;
 }
 
@@ -148,10 +152,64 @@ Loop ScaledLoop(const Loop& loop, long long factor) {
 
 // --- Interior points ---------------------------------------------------------
 
+// What keeps a lattice point off the boundary: every boundary corner's
+// clearance circle and every boundary edge's diametral circle (widened by
+// 30 %), each with a bounding box for a quick miss, and the holes' boxes.
+struct BoundaryGuard {
+  struct Circle {
+    double x, y, radius2;
+  };
+  std::vector<Circle> circles;
+  std::vector<std::array<long long, 4>> holeBoxes;  // min x, min y, max x, max y
+};
+
+BoundaryGuard MakeGuard(const std::vector<Loop>& loops, double spacing) {
+  BoundaryGuard guard;
+  const double clearance = 0.55 * spacing * kLatticeScale;
+  for (const Loop& loop : loops) {
+    for (size_t i = 0; i < loop.size(); ++i) {
+      const LatticePoint& a = loop[i];
+      const LatticePoint& b = loop[(i + 1) % loop.size()];
+      guard.circles.push_back({static_cast<double>(a[0]), static_cast<double>(a[1]), clearance * clearance});
+      const double ex = static_cast<double>(b[0] - a[0]), ey = static_cast<double>(b[1] - a[1]);
+      guard.circles.push_back({0.5 * static_cast<double>(a[0] + b[0]), 0.5 * static_cast<double>(a[1] + b[1]),
+                               1.3 * 0.25 * (ex * ex + ey * ey)});
+    }
+  }
+  for (size_t h = 1; h < loops.size(); ++h) {
+    std::array<long long, 4> box = {loops[h][0][0], loops[h][0][1], loops[h][0][0], loops[h][0][1]};
+    for (const LatticePoint& p : loops[h]) {
+      box[0] = std::min(box[0], p[0]);
+      box[1] = std::min(box[1], p[1]);
+      box[2] = std::max(box[2], p[0]);
+      box[3] = std::max(box[3], p[1]);
+    }
+    guard.holeBoxes.push_back(box);
+  }
+  return guard;
+}
+
+// Whether a lattice point inside the rim may become an interior vertex.
+bool Admitted(const std::vector<Loop>& loops, const BoundaryGuard& guard, const LatticePoint& p) {
+  for (size_t h = 0; h < guard.holeBoxes.size(); ++h) {
+    const std::array<long long, 4>& box = guard.holeBoxes[h];
+    if (p[0] >= box[0] && p[0] <= box[2] && p[1] >= box[1] && p[1] <= box[3] &&
+        InsideLoop(loops[h + 1], p))
+      return false;
+  }
+  const double x = static_cast<double>(p[0]), y = static_cast<double>(p[1]);
+  for (const BoundaryGuard::Circle& c : guard.circles) {
+    const double dx = x - c.x, dy = y - c.y;
+    if (dx * dx < c.radius2 && dy * dy < c.radius2 && dx * dx + dy * dy < c.radius2) return false;
+  }
+  return true;
+}
+
 // The points of a hexagonal lattice of the given spacing that lie inside
 // the rim and outside the holes, clear of every boundary corner by 0.55
 // spacings and of every boundary edge's diametral circle (widened by 30 %),
-// so that the triangulation keeps every boundary edge.
+// so that the triangulation keeps every boundary edge. The rows start
+// rowShift rows below the rim's top.
 std::vector<LatticePoint> InteriorPoints(const std::vector<Loop>& loops, double spacing,
                                          double rowShift) {
   double vMin = 1e9, vMax = -1e9, uMax = 0;
@@ -161,35 +219,27 @@ std::vector<LatticePoint> InteriorPoints(const std::vector<Loop>& loops, double 
     vMax = std::max(vMax, q.v);
     uMax = std::max(uMax, std::fabs(q.u));
   }
+  const BoundaryGuard guard = MakeGuard(loops, spacing);
   const double rowStep = spacing * std::sqrt(3.0) / 2.0;
-  const double clearance = 0.55 * spacing * kLatticeScale;
   std::vector<LatticePoint> points;
   const int rows = static_cast<int>((vMax - vMin) / rowStep) + 2;
   const int columns = static_cast<int>(uMax / spacing) + 2;
+  const Loop& rim = loops[0];
   for (int row = -2; row <= rows; ++row) {
     const double v = vMax - (row + rowShift) * rowStep;
+    // Every other row sits half a spacing across.
     const double shift = ((row + 2) % 2 == 1) ? 0.5 : 0.0;
-    // (the row shift runs over two rows, so that either row parity can
-    // carry the points on the axis)
+    // The rim edges that this row crosses decide which of its points lie
+    // inside; the others add nothing to the winding number.
+    const long long latticeV = ToLattice({0.0, v})[1];
+    std::vector<size_t> crossing;
+    for (size_t i = 0; i < rim.size(); ++i)
+      if (Straddles(rim[i], rim[(i + 1) % rim.size()], latticeV)) crossing.push_back(i);
     for (int column = -columns; column <= columns; ++column) {
       const LatticePoint p = ToLattice({(column + shift) * spacing, v});
-      if (!InsideLoop(loops[0], p)) continue;
-      bool keep = true;
-      for (size_t h = 1; h < loops.size() && keep; ++h) keep = !InsideLoop(loops[h], p);
-      for (size_t l = 0; l < loops.size() && keep; ++l) {
-        const Loop& loop = loops[l];
-        for (size_t i = 0; i < loop.size() && keep; ++i) {
-          const LatticePoint& a = loop[i];
-          const LatticePoint& b = loop[(i + 1) % loop.size()];
-          const double ax = static_cast<double>(p[0] - a[0]), ay = static_cast<double>(p[1] - a[1]);
-          if (ax * ax + ay * ay < clearance * clearance) keep = false;
-          const double mx = static_cast<double>(p[0]) - 0.5 * static_cast<double>(a[0] + b[0]);
-          const double my = static_cast<double>(p[1]) - 0.5 * static_cast<double>(a[1] + b[1]);
-          const double ex = static_cast<double>(b[0] - a[0]), ey = static_cast<double>(b[1] - a[1]);
-          if (mx * mx + my * my < 1.3 * 0.25 * (ex * ex + ey * ey)) keep = false;
-        }
-      }
-      if (keep) points.push_back(p);
+      int winding = 0;
+      for (size_t i : crossing) winding += Winding(rim[i], rim[(i + 1) % rim.size()], p);
+      if (winding != 0 && Admitted(loops, guard, p)) points.push_back(p);
     }
   }
   return points;
@@ -199,17 +249,20 @@ std::vector<LatticePoint> InteriorPoints(const std::vector<Loop>& loops, double 
 // over two rows so that either row parity can carry the points on the
 // axis) that leave exactly the wanted number of interior points. A coarse
 // pass finds where the count comes near; the fine pass takes the first
-// exact fit from there.
+// exact fit from there, trying the other shifts only where the unshifted
+// lattice comes within a few points.
 std::vector<LatticePoint> ExactInteriorPoints(const std::vector<Loop>& loops) {
+  auto count = [&](int milli, int tenth) {
+    return static_cast<int>(InteriorPoints(loops, milli / 1000.0, tenth / 10.0).size());
+  };
   int start = 4000;
-  while (start < 8000 && InteriorPoints(loops, (start + 20) / 1000.0, 0.0).size() > kInteriorPoints + 40)
-    start += 20;
+  while (start < 8000 && count(start + 20, 0) > kInteriorPoints + 40) start += 20;
   for (int milli = start; milli <= start + 400; ++milli) {
+    const int unshifted = count(milli, 0);
+    if (unshifted < kInteriorPoints - 20 || unshifted > kInteriorPoints + 20) continue;
     for (int tenth = 0; tenth < 20; ++tenth) {
       std::vector<LatticePoint> points = InteriorPoints(loops, milli / 1000.0, tenth / 10.0);
-      if (static_cast<int>(points.size()) == kInteriorPoints) {
-        return points;
-      }
+      if (static_cast<int>(points.size()) == kInteriorPoints) return points;
     }
   }
   MaskError("no lattice spacing gives the interior point count");
@@ -371,21 +424,33 @@ GeneratedMesh BuildMaskMesh() {
   }
   std::sort(mesh.faces.begin(), mesh.faces.end());
 
-  // Wrap less and less tightly until exactly kFrontFaces faces keep a
-  // winding normal towards -y.
-  for (int step = 0; step <= 10000; ++step) {
+  // Wrap less and less tightly (wrap radius 45 + step / 500) until exactly
+  // kFrontFaces faces keep a winding normal towards -y: coarse steps of 25
+  // until the count is reached, then single steps from the last coarse one.
+  auto wrapped = [&](int step, int* front) {
     const double wrapRadius = 45.0 + step * 0.002;
     std::vector<SpacePoint> space;
     for (const PlanePoint& p : plane) space.push_back(WrapFace(p, wrapRadius));
     std::vector<Point3> rounded = FitAndRound(space, used);
-    int front = 0;
+    *front = 0;
     bool flat = false;
     for (const Triangle& f : mesh.faces) {
       const std::array<long long, 3> n = WindingNormal(rounded, f);
-      if (n[1] < 0) ++front;
+      if (n[1] < 0) ++*front;
       if (n[0] == 0 && n[1] == 0 && n[2] == 0) flat = true;
     }
-    if (front == kFrontFaces && !flat) {
+    if (flat) *front = -1;
+    return rounded;
+  };
+  int coarse = 0, front = 0;
+  while (coarse <= 10000) {
+    wrapped(coarse + 25, &front);
+    if (front >= kFrontFaces) break;
+    coarse += 25;
+  }
+  for (int step = coarse; step <= coarse + 50; ++step) {
+    std::vector<Point3> rounded = wrapped(step, &front);
+    if (front == kFrontFaces) {
       mesh.vertices = rounded;
       return mesh;
     }
