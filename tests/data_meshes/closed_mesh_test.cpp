@@ -4,6 +4,8 @@
 // (every letter of a word) positive.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "mesh_topology.h"
 
 class ClosedMesh : public testing::TestWithParam<const char*> {};
@@ -26,4 +28,7 @@ TEST_P(ClosedMesh, EveryPieceWindsOutwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EmbeddedMeshes, ClosedMesh,
-                         testing::Values("oxlin", "horblin", "sphere", "vase", "tamrik"));
+                         testing::Values("oxlin", "horblin", "sphere", "vase", "tamrik"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param);
+                         });
