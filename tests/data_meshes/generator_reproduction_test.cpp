@@ -28,6 +28,7 @@ constexpr MeshFile kFiles[] = {
     {"sphere", "mesh_sphere.bin"}, {"vase", "mesh_vase.bin"},   {"tamrik", "mesh_tamrik.bin"},
 };
 
+// The whole file, or nothing (and a failure) if it cannot be read.
 std::vector<unsigned char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << path;

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <set>
 
+// Searches the program's table by name.
 const EmbeddedMesh& FindEmbedded(const char* name) {
   for (const EmbeddedMesh& mesh : EmbeddedMeshes)
     if (std::strcmp(mesh.name, name) == 0) return mesh;
@@ -15,6 +16,7 @@ const EmbeddedMesh& FindEmbedded(const char* name) {
   return EmbeddedMeshes[0];
 }
 
+// Decodes as the program's decoder does, sign-extending the bytes.
 DecodedMesh DecodeEmbedded(const char* name) {
   const EmbeddedMesh& embedded = FindEmbedded(name);
   DecodedMesh mesh;
@@ -36,6 +38,7 @@ DecodedMesh DecodeEmbedded(const char* name) {
   return mesh;
 }
 
+// The cross product in 64 bits, which cannot overflow here.
 std::array<int64_t, 3> WindingNormal(const DecodedMesh& mesh, const Corners& face) {
   const Coords& a = mesh.Vertex(face[0]);
   const Coords& b = mesh.Vertex(face[1]);
@@ -45,6 +48,7 @@ std::array<int64_t, 3> WindingNormal(const DecodedMesh& mesh, const Corners& fac
   return {uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx};
 }
 
+// Sums a . ((b - a) x (c - a)) over the faces.
 int64_t SignedVolume6(const DecodedMesh& mesh, const std::vector<size_t>& faces) {
   int64_t volume = 0;
   for (size_t i : faces) {
@@ -56,6 +60,7 @@ int64_t SignedVolume6(const DecodedMesh& mesh, const std::vector<size_t>& faces)
   return volume;
 }
 
+// Counts a->b, b->c and c->a of every face.
 std::map<std::pair<int, int>, int> DirectedEdges(const DecodedMesh& mesh) {
   std::map<std::pair<int, int>, int> edges;
   for (const Corners& f : mesh.faces)
@@ -63,6 +68,7 @@ std::map<std::pair<int, int>, int> DirectedEdges(const DecodedMesh& mesh) {
   return edges;
 }
 
+// Joins the corners of each face (union-find), then groups the faces.
 std::vector<std::vector<size_t>> ConnectedPieces(const DecodedMesh& mesh) {
   std::vector<int> parent(mesh.vertices.size() + 1);
   std::iota(parent.begin(), parent.end(), 0);
@@ -85,6 +91,7 @@ std::vector<std::vector<size_t>> ConnectedPieces(const DecodedMesh& mesh) {
   return pieces;
 }
 
+// Counts the distinct corners and edges of the faces.
 int EulerCharacteristic(const DecodedMesh& mesh, const std::vector<size_t>& faces) {
   std::set<int> vertices;
   std::set<std::pair<int, int>> edges;
@@ -99,6 +106,7 @@ int EulerCharacteristic(const DecodedMesh& mesh, const std::vector<size_t>& face
          static_cast<int>(faces.size());
 }
 
+// Chains the unpartnered edges and measures each chain.
 std::vector<int> BoundaryLoopLengths(const DecodedMesh& mesh) {
   const std::map<std::pair<int, int>, int> edges = DirectedEdges(mesh);
   // A boundary edge has no partner running the other way; follow them.
@@ -139,6 +147,7 @@ int16_t Low16(int64_t value) {
 
 }  // namespace
 
+// Every step keeps its low 16 bits, as the program's arithmetic does.
 std::array<int16_t, 3> FaceNormal16(const DecodedMesh& mesh, const Corners& face) {
   const Coords& p1 = mesh.Vertex(face[0]);
   const Coords& p2 = mesh.Vertex(face[1]);
@@ -152,6 +161,7 @@ std::array<int16_t, 3> FaceNormal16(const DecodedMesh& mesh, const Corners& face
           Low16(product(y21, x31) - product(y31, x21))};
 }
 
+// One pass over the faces; the sums and counts do not depend on the order.
 std::vector<Coords> VertexNormals(const DecodedMesh& mesh) {
   std::vector<std::array<int64_t, 3>> sums(mesh.vertices.size(), {0, 0, 0});
   std::vector<int64_t> counts(mesh.vertices.size(), 0);

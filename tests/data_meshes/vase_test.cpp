@@ -13,6 +13,7 @@ namespace {
 constexpr int kRings = 25;
 constexpr int kRingVertices = 12;
 
+// Ring r holds vertices 12r + 1 to 12r + 12.
 int RingOf(int vertex) { return (vertex - 1) / kRingVertices; }
 
 }  // namespace

@@ -35,6 +35,7 @@ long long LatticeOrientation(const LatticePoint& a, const LatticePoint& b, const
   return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
 }
 
+// Inserts the points one by one, re-triangulating each cavity.
 std::vector<Triangle> DelaunayTriangulate(const std::vector<LatticePoint>& input) {
   for (const LatticePoint& p : input) {
     if (p[0] < -kCoordinateLimit || p[0] > kCoordinateLimit || p[1] < -kCoordinateLimit ||

@@ -55,10 +55,12 @@ double SinDet(double radians) {
   }
 }
 
+// cos x = sin(x + pi/2), through the same series.
 double CosDet(double radians) {
   return SinDet(radians + kPi / 2.0);
 }
 
+// Rounds the magnitude, so halves go away from zero.
 int RoundNearest(double value) {
   const double magnitude = std::fabs(value);
   const double fraction = magnitude - std::floor(magnitude);
@@ -67,6 +69,7 @@ int RoundNearest(double value) {
   return static_cast<int>(value < 0 ? -rounded : rounded);
 }
 
+// Exact halves go down; anything else to the nearest integer.
 int RoundHalfDown(double value) {
   const double fraction = value - std::floor(value);
   if (fraction == 0.5) return static_cast<int>(std::floor(value));

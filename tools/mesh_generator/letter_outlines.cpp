@@ -22,6 +22,7 @@ LetterOutline Place(std::initializer_list<Loop> loops, int offset) {
 
 }  // namespace
 
+// O, X, L, I, N.
 std::vector<LetterOutline> OxlinOutlines() {
   // Height 80 (z -40..40), strokes 14; boxes O 56, X 56, L 40, I 14, N 52,
   // 7 apart, from x = -121.
@@ -38,6 +39,7 @@ std::vector<LetterOutline> OxlinOutlines() {
           Place({i}, 52), Place({n}, 73)};
 }
 
+// H, O, R, B, L, I, N.
 std::vector<LetterOutline> HorblinOutlines() {
   // Height 60 (z -30..30), strokes 11, bars 10; boxes H, O, R, B and N 36,
   // L 30, I 11, gaps 5, 5, 4, 5, 5, 4 from x = -126.
@@ -62,6 +64,7 @@ std::vector<LetterOutline> HorblinOutlines() {
           Place({l}, 37),   Place({i}, 72),  Place({n}, 87)};
 }
 
+// T, A, M, R, I, K.
 std::vector<LetterOutline> TamrikOutlines() {
   // Decoded units, every x even. Height 72 (z -36..36), stems 16, bars 12;
   // boxes T 104, A 88, M 96, R 80, I 16, K 80, 8 apart, from x = -252.

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "deterministic_math.h"
@@ -36,6 +34,7 @@ struct PlanePoint {
 using Curve = std::function<PlanePoint(double)>;
 using Loop = std::vector<LatticePoint>;
 
+// Stops the generator: the mask cannot be built to its counts.
 [[noreturn]] void MaskError(const char* what) {
   std::fprintf(stderr, "mesh_generator: mask: %s\n", what);
   std::abort();
@@ -69,11 +68,13 @@ PlanePoint MouthCurve(double phi) {
   return {-17.0 * s, -47.0 + 4.5 * c + 2.5 * s * s};
 }
 
+// The nearest lattice point of a point of the plane.
 LatticePoint ToLattice(const PlanePoint& p) {
   return {static_cast<long long>(std::floor(p.u * kLatticeScale + 0.5)),
           static_cast<long long>(std::floor(p.v * kLatticeScale + 0.5))};
 }
 
+// A lattice point back in plane units.
 PlanePoint ToPlane(const LatticePoint& p) {
   return {static_cast<double>(p[0]) / kLatticeScale, static_cast<double>(p[1]) / kLatticeScale};
 }
@@ -163,6 +164,7 @@ struct BoundaryGuard {
   std::vector<std::array<long long, 4>> holeBoxes;  // min x, min y, max x, max y
 };
 
+// The guard circles of all loops for a lattice of the given spacing.
 BoundaryGuard MakeGuard(const std::vector<Loop>& loops, double spacing) {
   BoundaryGuard guard;
   const double clearance = 0.55 * spacing * kLatticeScale;
@@ -358,6 +360,7 @@ std::array<long long, 3> WindingNormal(const std::vector<Point3>& v, const Trian
 
 }  // namespace
 
+// Loops, lattice, triangulation, numbering, then the wrap that fits.
 GeneratedMesh BuildMaskMesh() {
   const Loop rim = SampleLoop(RimCurve, kRimCorners, true);
   const Loop leftEye = SampleLoop(LeftEyeCurve, kEyeCorners, false);

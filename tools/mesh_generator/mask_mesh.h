@@ -9,7 +9,8 @@
 // them. The plane is then wrapped round like a face (the sides turn back
 // a little past square, which gives the faces there a winding normal with
 // y >= 0), raised by nose, brows, cheeks, lips and chin, and scaled to the
-// extents x -57..63, y -27..56, z -88..76 before rounding to whole units.
+// extents x -57..63, y -27..56, z -88..76 and rounded to whole units
+// (nearest, exact halves towards minus infinity).
 // How far it wraps is chosen so that exactly 1703 faces keep a negative-y
 // winding normal. Vertices 244 and 667 are the two eye centres, which no
 // face uses.

@@ -21,6 +21,7 @@ unsigned char PackCoordinate(const MeshFormat& format, int value) {
 
 }  // namespace
 
+// Writes vertices as signed bytes, then faces as bytes or words.
 std::vector<unsigned char> EncodeMesh(const MeshFormat& format, const GeneratedMesh& mesh) {
   if (static_cast<int>(mesh.vertices.size()) != format.vertexCount)
     FormatError(format, "wrong vertex count");
@@ -50,6 +51,7 @@ std::vector<unsigned char> EncodeMesh(const MeshFormat& format, const GeneratedM
   return bytes;
 }
 
+// Reads the packed vertices and faces back.
 GeneratedMesh DecodeMeshBytes(const MeshFormat& format, const std::vector<unsigned char>& bytes) {
   const size_t elementBytes = format.wordFaces ? 2 : 1;
   const size_t expected = static_cast<size_t>(format.vertexCount) * 3 +
@@ -74,6 +76,7 @@ GeneratedMesh DecodeMeshBytes(const MeshFormat& format, const std::vector<unsign
   return mesh;
 }
 
+// Looks a mesh up by its name.
 const MeshFormat& FindMeshFormat(const std::string& name) {
   for (const MeshFormat& format : kMeshFormats)
     if (name == format.name) return format;

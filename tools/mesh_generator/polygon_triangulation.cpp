@@ -7,16 +7,19 @@
 
 namespace {
 
+// Stops the generator: an outline cannot be triangulated.
 [[noreturn]] void TriangulationError(const char* what) {
   std::fprintf(stderr, "mesh_generator: outline triangulation failed: %s\n", what);
   std::abort();
 }
 
+// The squared distance between two corners.
 long long SquaredLength(const Point2& a, const Point2& b) {
   const long long dx = b[0] - a[0], dy = b[1] - a[1];
   return dx * dx + dy * dy;
 }
 
+// Whether two corners lie on the same spot.
 bool SamePoint(const Point2& a, const Point2& b) { return a[0] == b[0] && a[1] == b[1]; }
 
 // Whether p lies on the closed segment a-b (p collinear and within its box).
@@ -114,11 +117,13 @@ double ShapeQuality(const Point2& a, const Point2& b, const Point2& c) {
 
 }  // namespace
 
+// The cross product of (b - a) and (c - a).
 long long Orientation(const Point2& a, const Point2& b, const Point2& c) {
   return static_cast<long long>(b[0] - a[0]) * (c[1] - a[1]) -
          static_cast<long long>(b[1] - a[1]) * (c[0] - a[0]);
 }
 
+// Bridges the holes, then clips the best-shaped ear until one triangle is left.
 std::vector<Triangle> TriangulateLoops(const std::vector<Point2>& points,
                                        const std::vector<std::vector<int>>& loops) {
   std::vector<int> ring = BridgeHoles(points, loops);

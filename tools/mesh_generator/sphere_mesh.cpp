@@ -15,6 +15,7 @@ constexpr int kRingRadius[kRings] = {48, 88, 115, 125, 115, 88, 48};
 
 }  // namespace
 
+// Poles and rings, then the fans and bands in their fixed order.
 GeneratedMesh BuildSphereMesh() {
   GeneratedMesh mesh;
   mesh.vertices.push_back({0, -125, 0});

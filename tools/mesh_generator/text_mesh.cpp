@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+// Numbers the corners, then adds each letter's front, back and walls.
 GeneratedMesh BuildTextMesh(const std::vector<LetterOutline>& letters) {
   // Number every corner; remember where each letter's loops start.
   std::vector<Point2> corners;

@@ -86,6 +86,7 @@ void AddBand(GeneratedMesh& mesh, int lower, int upper) {
 
 }  // namespace
 
+// Key rings, rings between them, then caps and bands along the profile.
 GeneratedMesh BuildVaseMesh() {
   std::vector<ProfilePoint> rings(kKeyProfile.begin(), kKeyProfile.end());
   for (int i = 0; i + 1 < kKeyRings; ++i) rings.push_back(MidProfilePoint(i));

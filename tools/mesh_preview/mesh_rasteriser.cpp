@@ -12,11 +12,13 @@ struct Vec {
   double x, y, z;
 };
 
+// Small vector arithmetic for the renderer.
 Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec Add(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec Scale(Vec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+// The vector scaled to length 1 (a zero vector stays zero).
 Vec Normalised(Vec a) {
   const double length = std::sqrt(Dot(a, a));
   return length > 0 ? Scale(a, 1.0 / length) : a;
@@ -42,6 +44,7 @@ double Shade(Vec n, bool smooth) {
   return std::min(1.0, value);
 }
 
+// Grey-blue for faces seen from the front, dull red from behind.
 Rgb Colour(double value, bool fromBehind) {
   const double r = fromBehind ? 0.75 : 0.62, g = fromBehind ? 0.25 : 0.72, b = fromBehind ? 0.22 : 0.9;
   auto channel = [&](double c) { return static_cast<uint8_t>(std::clamp(255.0 * c * value, 0.0, 255.0)); };
@@ -50,6 +53,7 @@ Rgb Colour(double value, bool fromBehind) {
 
 }  // namespace
 
+// Turns, fits, fills every face through a depth buffer and shades it.
 RgbImage RenderMesh(const GeneratedMesh& mesh, const PreviewView& view, int width, int height) {
   std::vector<Vec> points;
   for (const Point3& v : mesh.vertices)
