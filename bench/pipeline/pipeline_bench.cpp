@@ -13,6 +13,7 @@
 #include "pipeline/triangle_fillers.h"
 #include "platform/dos_files.h"
 #include "shell/palettes.h"
+#include "shell/screen_output.h"
 #include "shell/shared_buffers.h"
 #include "shell/sound_objects.h"
 #include "stand_in_meshes.h"
@@ -89,6 +90,16 @@ void BM_SortMaskFrameKeys(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortMaskFrameKeys);
+
+// One palette upload through the emulated DAC; the flashing passes make
+// several per frame.
+void BM_UploadPalette(benchmark::State& state) {
+  for (auto _ : state) {
+    UploadPalette(ShownPalette);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_UploadPalette);
 
 // The vase scene: AngleA and AngleB turn, AngleC 960, centre (160, 100), distance 300.
 void BM_DrawEnvObjectVase(benchmark::State& state) {

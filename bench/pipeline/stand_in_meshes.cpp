@@ -1,6 +1,8 @@
 // Generated stand-ins for the embedded meshes.
 #include "stand_in_meshes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -40,7 +42,10 @@ class Builder {
 const double kPi = std::acos(-1.0);
 
 // 31 x 32 grid over x -57..63, z -88..76, relief in y; front side towards -y.
-// Five more vertices and seven faces make up the counts 997 and 1867.
+// Five more vertices and seven faces make up the counts 997 and 1867. The
+// faces are stored in a shuffled order, as the real mask's follow no rule
+// (an order sorted by depth would make every partition of the face sort
+// split off a single face).
 void BuildMask(Encoded& out) {
   Builder b(true);
   const int nx = 31, nz = 32;
@@ -53,27 +58,35 @@ void BuildMask(Encoded& out) {
   }
   for (int e = 0; e < 5; ++e) b.Vertex(-10 + 5 * e, -27, 0);
   auto at = [nx](int i, int j) { return 1 + i + nx * j; };
+  std::vector<std::array<int, 3>> faces;
   for (int j = 0; j + 1 < nz; ++j) {
     for (int i = 0; i + 1 < nx; ++i) {
-      b.Face(at(i, j), at(i + 1, j), at(i, j + 1));
-      b.Face(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+      faces.push_back({at(i, j), at(i + 1, j), at(i, j + 1)});
+      faces.push_back({at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
     }
   }
   int e = nx * nz + 1;
-  b.Face(e, e + 1, at(15, 16));
-  b.Face(e + 1, e + 2, at(15, 16));
-  b.Face(e + 2, e + 3, at(16, 16));
-  b.Face(e + 3, e + 4, at(16, 16));
-  b.Face(e, e + 2, e + 4);
-  b.Face(e + 1, e + 3, at(15, 15));
-  b.Face(e, e + 4, at(16, 15));
+  faces.push_back({e, e + 1, at(15, 16)});
+  faces.push_back({e + 1, e + 2, at(15, 16)});
+  faces.push_back({e + 2, e + 3, at(16, 16)});
+  faces.push_back({e + 3, e + 4, at(16, 16)});
+  faces.push_back({e, e + 2, e + 4});
+  faces.push_back({e + 1, e + 3, at(15, 15)});
+  faces.push_back({e, e + 4, at(16, 15)});
+  std::shuffle(faces.begin(), faces.end(), std::mt19937(11));
+  for (const auto& f : faces) b.Face(f[0], f[1], f[2]);
   b.Into(out);
 }
 
 // 25 rings of 12 about z, bands of 24 triangles, both ends closed by 10.
+// Profile ring r is stored as ring 7r mod 25, not in order of z.
 void BuildVase(Encoded& out) {
   Builder b(true);
-  for (int r = 0; r < 25; ++r) {
+  int profileRing[25];
+  for (int stored = 0; stored < 25; ++stored) profileRing[(7 * stored) % 25] = stored;
+  auto first = [&profileRing](int r) { return 1 + 12 * ((7 * r) % 25); };
+  for (int stored = 0; stored < 25; ++stored) {
+    int r = profileRing[stored];
     double z = -106 + 224.0 * r / 24;
     double radius = 37 + 28 * std::sin(r / 24.0 * 2 * kPi) - (r > 18 ? 20 : 0);
     radius = std::max(10.0, std::min(65.0, radius));
@@ -84,13 +97,14 @@ void BuildVase(Encoded& out) {
   }
   for (int r = 0; r < 24; ++r) {
     for (int k = 0; k < 12; ++k) {
-      int p = 1 + 12 * r, q = p + 12, next = (k + 1) % 12;
+      int p = first(r), q = first(r + 1), next = (k + 1) % 12;
       b.Face(p + k, p + next, q + k);
       b.Face(p + next, q + next, q + k);
     }
   }
-  for (int k = 1; k <= 10; ++k) b.Face(1, 1 + k + 1, 1 + k);
-  for (int k = 1; k <= 10; ++k) b.Face(289, 289 + k, 289 + k + 1);
+  int base = first(0), top = first(24);
+  for (int k = 1; k <= 10; ++k) b.Face(base, base + k + 1, base + k);
+  for (int k = 1; k <= 10; ++k) b.Face(top, top + k, top + k + 1);
   b.Into(out);
 }
 

@@ -66,7 +66,7 @@ EdgePoint FixedPoint(const Corner& c) {
 
 // Per-row steps from one corner to another, 0 for a flat edge. Most edges
 // of small faces span a single row, where the quotients are the differences.
-Slope SlopeBetween(const Corner& from, const Corner& to) {
+[[gnu::always_inline]] inline Slope SlopeBetween(const Corner& from, const Corner& to) {
   if (from.y == to.y) return {0, 0, 0};
   int32_t rows = to.y - from.y;
   EdgePoint a = FixedPoint(from), b = FixedPoint(to);
