@@ -10,6 +10,9 @@
 
 namespace {
 
+#ifdef OXLIN_EMBEDDED_MESHES
+const EmbeddedMesh* Meshes() { return EmbeddedMeshes; }
+#else
 // An encoded mesh: signed-byte vertices, then byte or word corners.
 struct Encoded {
   std::vector<unsigned char> bytes;
@@ -155,9 +158,6 @@ void BuildText(Encoded& out, int vertexCount, int faceCount, int halfWidth, int 
   b.Into(out);
 }
 
-#ifdef OXLIN_EMBEDDED_MESHES
-const EmbeddedMesh* Meshes() { return EmbeddedMeshes; }
-#else
 Encoded encoded[6];
 EmbeddedMesh standIns[6];
 

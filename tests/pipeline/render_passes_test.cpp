@@ -10,6 +10,7 @@
 #include "platform/vga.h"
 #include "shell/frame_clock.h"
 #include "shell/palettes.h"
+#include "shell/screen_output.h"
 #include "shell/shared_buffers.h"
 #include "shell/sound_objects.h"
 #include "test_meshes.h"
@@ -197,10 +198,16 @@ class PaletteFlashes : public RenderPasses {
     std::memset(ShownPalette, 1, kPaletteBytes);
     std::memset(BasePalette, 2, kPaletteBytes);
     std::memset(SparePalette, 3, kPaletteBytes);
+    // An upload announces a fixed number of display changes; calibrate it
+    // with one upload of our own, then count the passes' uploads by it.
+    uint32_t before = VgaGeneration;
+    UploadPalette(BasePalette);
+    changesPerUpload = VgaGeneration - before;
+    ASSERT_GT(changesPerUpload, 0u);
     std::memset(Vga.dac, 0, sizeof Vga.dac);
   }
-  // Every byte of an upload reaches the DAC and counts one change.
-  static uint32_t DacChanges() { return VgaGeneration.load(); }
+
+  uint32_t changesPerUpload = 0;
   // The value the DAC holds everywhere, or -1 when it is mixed.
   static int DacFill() {
     for (uint8_t b : Vga.dac) {
@@ -230,12 +237,12 @@ TEST_F(PaletteFlashes, UploadsPerFrameDependOnlyOnTheFacesVisited) {
     std::memset(Vga.dac, 0, sizeof Vga.dac);
     status.row.store(c.row);
     PatternRow = 200;
-    uint32_t before = DacChanges();
+    uint32_t before = VgaGeneration;
     Draw(c.pass);
-    uint32_t changes = DacChanges() - before;
+    uint32_t changes = VgaGeneration - before;
     SCOPED_TRACE(testing::Message() << "pass " << static_cast<int>(c.pass) << ", " << c.faces
                                     << " faces, row " << c.row);
-    EXPECT_EQ(changes, c.uploads * kPaletteBytes);
+    EXPECT_EQ(changes, c.uploads * changesPerUpload);
     EXPECT_EQ(DacFill(), c.palette);
     EXPECT_EQ(PatternRow, c.uploads > 0 ? c.row : 200);  // polled before each upload
   }
