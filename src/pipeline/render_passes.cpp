@@ -20,9 +20,10 @@ enum class DepthKey { kCornerSum, kCornerA };
 constexpr int16_t kHalfTurn = 512;
 constexpr int kFirstBumpPosition = 140;
 
-// A face's corners on the screen, with their environment coordinates.
+// A face's corners and where they are on the screen.
 struct ScreenFace {
-  int16_t x[3], y[3], u[3], v[3];
+  uint16_t corner[3];
+  int16_t x[3], y[3];
 };
 
 // Rotation, projection, environment coordinates, keys and sort.
@@ -46,18 +47,14 @@ void PrepareFrame(const Vec3* vertices, const Face* faces, const Vec3* normals,
   SortFaces(FaceOrder, 1, faceCount);
 }
 
-// The face at sorted position k, offset by the centre, with the
-// environment coordinates halved to the 128-wide map.
+// The face at sorted position k, its corners offset by the centre.
 ScreenFace ScreenFaceAt(const Face* faces, int k, int16_t centerX, int16_t centerY) {
   const Face& face = faces[FaceOrder[k].face];
-  const uint16_t corners[3] = {face.a, face.b, face.c};
-  ScreenFace s;
+  ScreenFace s{{face.a, face.b, face.c}, {}, {}};
   for (int n = 0; n < 3; ++n) {
-    const Vec3& p = ViewVertices[corners[n]];
+    const Vec3& p = ViewVertices[s.corner[n]];
     s.x[n] = Low16(Add32(p.x, centerX));
     s.y[n] = Low16(Add32(p.y, centerY));
-    s.u[n] = static_cast<int16_t>(EnvCoords[corners[n]].u >> 1);
-    s.v[n] = static_cast<int16_t>(EnvCoords[corners[n]].v >> 1);
   }
   return s;
 }
@@ -67,10 +64,25 @@ int16_t WindingOf(const ScreenFace& s) {
   return FaceWinding(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2]);
 }
 
-// The environment-mapped face.
-void FillEnvFace(const ScreenFace& s) {
-  FillTexTriangle128(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2], s.u[0], s.v[0], s.u[1],
-                     s.v[1], s.u[2], s.v[2]);
+// A corner's environment coordinates halved to the 128-wide map.
+int16_t EnvU(uint16_t corner) { return static_cast<int16_t>(EnvCoords[corner].u >> 1); }
+int16_t EnvV(uint16_t corner) { return static_cast<int16_t>(EnvCoords[corner].v >> 1); }
+
+// The environment-mapped face, with a filler of the FillTexTriangle128 kind.
+void FillWithEnvCoords(const ScreenFace& s, decltype(FillTexTriangle128)* filler) {
+  const uint16_t* c = s.corner;
+  filler(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2], EnvU(c[0]), EnvV(c[0]), EnvU(c[1]),
+         EnvV(c[1]), EnvU(c[2]), EnvV(c[2]));
+}
+
+// The bump texture over the face: u = TexCoords x, v = TexCoords y + 128.
+void FillWithTexCoords(const ScreenFace& s) {
+  const Vec3& ta = TexCoords[s.corner[0]];
+  const Vec3& tb = TexCoords[s.corner[1]];
+  const Vec3& tc = TexCoords[s.corner[2]];
+  FillTexTriangle256(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2], Low16(ta.x),
+                     Low16(Add32(ta.y, 128)), Low16(tb.x), Low16(Add32(tb.y, 128)), Low16(tc.x),
+                     Low16(Add32(tc.y, 128)));
 }
 
 // The mid-frame flash: the row decides which of two palettes is shown.
@@ -90,7 +102,7 @@ void DrawEnvObject(const Vec3* vertices, const Face* faces, const Vec3* normals,
                scale, DepthKey::kCornerSum);
   for (int k = 1; k <= faceCount; ++k) {
     ScreenFace s = ScreenFaceAt(faces, k, centerX, centerY);
-    if (WindingOf(s) < 0) FillEnvFace(s);
+    if (WindingOf(s) < 0) FillWithEnvCoords(s, FillTexTriangle128);
   }
 }
 
@@ -102,7 +114,7 @@ void DrawEnvObjectFlash(const Vec3* vertices, const Face* faces, const Vec3* nor
                127, DepthKey::kCornerA);
   for (int k = 1; k <= faceCount; ++k) {
     ScreenFace s = ScreenFaceAt(faces, k, centerX, centerY);
-    if (WindingOf(s) < -10) FillEnvFace(s);
+    if (WindingOf(s) < -10) FillWithEnvCoords(s, FillTexTriangle128);
     if (k % 256 == 0) FlashPalette(ShownPalette, BasePalette);
   }
 }
@@ -118,15 +130,8 @@ void DrawBumpObject(const Vec3* vertices, const Face* faces, const Vec3* normals
   for (int k = kFirstBumpPosition; k <= faceCount; ++k) {
     ScreenFace s = ScreenFaceAt(faces, k, centerX, centerY);
     if (WindingOf(s) < 0) {
-      const Face& face = faces[FaceOrder[k].face];
-      const Vec3& ta = TexCoords[face.a];
-      const Vec3& tb = TexCoords[face.b];
-      const Vec3& tc = TexCoords[face.c];
-      FillTexTriangle256(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2], Low16(ta.x),
-                         Low16(Add32(ta.y, 128)), Low16(tb.x), Low16(Add32(tb.y, 128)),
-                         Low16(tc.x), Low16(Add32(tc.y, 128)));
-      FillShadeTriangle(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2], s.u[0], s.v[0], s.u[1],
-                        s.v[1], s.u[2], s.v[2]);
+      FillWithTexCoords(s);
+      FillWithEnvCoords(s, FillShadeTriangle);
     }
     if (k % 32 == 0) FlashPalette(SparePalette, ShownPalette);
   }

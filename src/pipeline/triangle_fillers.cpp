@@ -27,28 +27,35 @@ struct Slope {
   int32_t dx, du, dv;
 };
 
+// Each rule names its texture (fetched once per span: the pixel stores could
+// otherwise alias the global pointer) and makes a pixel from the texel
+// address parts and the old pixel.
+
 // Texel (u >> 16, v >> 16) of the 128-wide map.
 struct Texel128Rule {
-  static uint8_t Pixel(uint8_t, int32_t u, int32_t v) {
+  static const uint8_t* Texture() { return Texture128; }
+  static uint8_t Pixel(const uint8_t* texture, uint8_t, int32_t u, int32_t v) {
     uint32_t t = (static_cast<uint32_t>(v >> 16) << 7) + static_cast<uint32_t>(u >> 16);
-    return Texture128[t & kTexture128Mask];
+    return texture[t & kTexture128Mask];
   }
 };
 
 // Texel of the 256-wide map: every 16-bit address is inside it.
 struct Texel256Rule {
-  static uint8_t Pixel(uint8_t, int32_t u, int32_t v) {
+  static const uint8_t* Texture() { return Texture256; }
+  static uint8_t Pixel(const uint8_t* texture, uint8_t, int32_t u, int32_t v) {
     uint32_t t = (static_cast<uint32_t>(v >> 16) << 8) + static_cast<uint32_t>(u >> 16);
-    return Texture256[t & 0xFFFFu];
+    return texture[t & 0xFFFFu];
   }
 };
 
 // The old pixel shifts the texel address along the row; the result is
 // offset by half the palette.
 struct ShadeRule {
-  static uint8_t Pixel(uint8_t old, int32_t u, int32_t v) {
+  static const uint8_t* Texture() { return Texture128; }
+  static uint8_t Pixel(const uint8_t* texture, uint8_t old, int32_t u, int32_t v) {
     uint32_t t = (static_cast<uint32_t>(v >> 16) << 7) + static_cast<uint32_t>(u >> 16) + old;
-    return static_cast<uint8_t>(Texture128[t & 0xFFFFu & kTexture128Mask] + 128);
+    return static_cast<uint8_t>(texture[t & 0xFFFFu & kTexture128Mask] + 128);
   }
 };
 
@@ -57,13 +64,15 @@ EdgePoint FixedPoint(const Corner& c) {
   return {Shl32(c.x, 16), Shl32(c.u, 16), Shl32(c.v, 16)};
 }
 
-// Per-row steps from one corner to another, 0 for a flat edge.
-Slope SlopeBetween(const Corner& from, const Corner& to) {
+// Per-row steps from one corner to another, 0 for a flat edge. Most edges
+// of small faces span a single row, where the quotients are the differences.
+[[gnu::always_inline]] inline Slope SlopeBetween(const Corner& from, const Corner& to) {
   if (from.y == to.y) return {0, 0, 0};
   int32_t rows = to.y - from.y;
   EdgePoint a = FixedPoint(from), b = FixedPoint(to);
-  return {DivTrunc32(Sub32(b.x, a.x), rows), DivTrunc32(Sub32(b.u, a.u), rows),
-          DivTrunc32(Sub32(b.v, a.v), rows)};
+  Slope difference{Sub32(b.x, a.x), Sub32(b.u, a.u), Sub32(b.v, a.v)};
+  if (rows == 1) return difference;
+  return {difference.dx / rows, difference.du / rows, difference.dv / rows};
 }
 
 // The edge moved on by `rows` rows at once, as that many single steps would.
@@ -76,26 +85,34 @@ void Advance(EdgePoint& edge, const Slope& slope, int32_t rows) {
 // floor(x / 65536 + 1/2) without the overflow of adding a half first.
 int32_t RoundToPixel(int32_t x) { return (x >> 16) + ((x >> 15) & 1); }
 
-// One row between the two edges. Pixels left of column 0 are stepped over
-// in one go, with the u and v they would have advanced by.
+// One row between the two edges. The texture steps are only worked out when
+// a second pixel needs them (the two divisions are most of a short span's
+// cost); pixels left of column 0 are stepped over in one go, with the u and
+// v they would have advanced by.
 template <typename Rule>
 void DrawSpan(int32_t y, const EdgePoint& longEdge, const EdgePoint& shortEdge) {
   const EdgePoint& left = longEdge.x < shortEdge.x ? longEdge : shortEdge;
   const EdgePoint& right = longEdge.x < shortEdge.x ? shortEdge : longEdge;
-  int32_t xl = RoundToPixel(left.x), xr = RoundToPixel(right.x);
-  int32_t width = xr - xl + 1;
-  int32_t du = DivTrunc32(Sub32(right.u, left.u), width);
-  int32_t dv = DivTrunc32(Sub32(right.v, left.v), width);
-  xr = std::min(xr, kLastColumn);
+  const int32_t xl = RoundToPixel(left.x), xr = RoundToPixel(right.x);
+  const int32_t last = std::min(xr, kLastColumn);
+  if (xl > last || last < 0) return;
+  uint8_t* row = ScreenBuffer + 320 * y;
+  const uint8_t* texture = Rule::Texture();
+  const int32_t width = xr - xl + 1;  // at least 1: left x <= right x
+  if (width == 1) {
+    row[xl] = Rule::Pixel(texture, row[xl], left.u, left.v);
+    return;
+  }
+  const int32_t du = Sub32(right.u, left.u) / width;
+  const int32_t dv = Sub32(right.v, left.v) / width;
   int32_t x = xl, u = left.u, v = left.v;
   if (x < 0) {
     u = Add32(u, Mul32(du, -x));
     v = Add32(v, Mul32(dv, -x));
     x = 0;
   }
-  uint8_t* row = ScreenBuffer + 320 * y;
-  for (; x <= xr; ++x) {
-    row[x] = Rule::Pixel(row[x], u, v);
+  for (; x <= last; ++x) {
+    row[x] = Rule::Pixel(texture, row[x], u, v);
     u = Add32(u, du);
     v = Add32(v, dv);
   }
