@@ -7,7 +7,7 @@
 #include "platform/host.h"
 
 VgaState Vga = {};
-std::atomic<uint32_t> VgaGeneration{0};
+uint32_t VgaGeneration = 0;
 
 namespace {
 
@@ -121,19 +121,24 @@ uint64_t VgaNextRetraceEdgeAfter(uint64_t hostNanoseconds) {
   return hostNanoseconds < retraceEnd ? retraceEnd : frameStart + kVgaFrameNanoseconds;
 }
 
-// Bit 3 set during the retrace. Reading the same bit twice in a row means
-// the caller is polling for a change, so time is let pass to the next edge.
+namespace {
+// Phase number of an instant: 2k during the retrace of frame k, 2k + 1 after it.
+uint64_t RetracePhase(uint64_t hostNanoseconds) {
+  uint64_t frame = hostNanoseconds / kVgaFrameNanoseconds;
+  return 2 * frame + (VgaRetraceActiveAt(hostNanoseconds) ? 0 : 1);
+}
+}  // namespace
+
+// Bit 3 set during the retrace.
 uint8_t VgaReadInputStatus1() {
   Host& host = CurrentHost();
   uint64_t now = host.Now();
-  bool active = VgaRetraceActiveAt(now);
-  if (Vga.statusReadBefore && active == (Vga.lastStatusRead != 0)) {
+  if (RetracePhase(now) + 1 == Vga.lastStatusSegment) {
     host.IdleUntil(VgaNextRetraceEdgeAfter(now));
-    active = VgaRetraceActiveAt(host.Now());
+    now = host.Now();
   }
-  Vga.statusReadBefore = true;
-  Vga.lastStatusRead = active ? 1 : 0;
-  return active ? 0x08 : 0x00;
+  Vga.lastStatusSegment = RetracePhase(now) + 1;
+  return VgaRetraceActiveAt(now) ? 0x08 : 0x00;
 }
 
 // Rows of the 320-wide picture that fill the 400 scan lines.

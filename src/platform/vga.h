@@ -4,7 +4,6 @@
 // the I/O ports and VideoMemory.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 // Mode 13h timing: 25.175 MHz dot clock, 800 dots x 449 lines per frame.
@@ -21,16 +20,16 @@ struct VgaState {
   uint8_t crtc[25];        // CRT controller registers; [9] is Maximum Scan Line
   uint8_t miscOutput;      // Miscellaneous Output register
   uint8_t mode;            // BIOS video mode: 3 text, 0x13 graphics
-  uint8_t lastStatusRead;  // retrace bit of the last Input Status 1 read
-  bool statusReadBefore;
+  uint64_t lastStatusSegment;  // retrace phase (see VgaReadInputStatus1) of the last read, plus one
 };
 
 extern VgaState Vga;
 
 // Bumped on every change a viewer could see (memory writes by the core are
 // announced with VgaTouch); hosts compare it to skip redundant presents.
-extern std::atomic<uint32_t> VgaGeneration;
-inline void VgaTouch() { VgaGeneration.fetch_add(1, std::memory_order_relaxed); }
+// Main flow only, like the rest of the adapter's state.
+extern uint32_t VgaGeneration;
+inline void VgaTouch() { ++VgaGeneration; }
 
 // Video memory as the core addresses it (segment 0xA000).
 inline uint8_t* VideoMemory() { return Vga.memory; }
@@ -46,10 +45,11 @@ void VgaWriteCrtcIndex(uint8_t value);
 void VgaWriteCrtcData(uint8_t value);
 uint8_t VgaReadCrtcData();
 void VgaWriteMiscOutput(uint8_t value);
-// Input Status 1: bit 3 while the vertical retrace runs. A read that would
-// return the same retrace bit as the read before lets host time pass until
-// the bit changes, so a polling loop costs no busy time and a virtual clock
-// advances straight to the edge.
+// Input Status 1: bit 3 while the vertical retrace runs. A second read in
+// the same phase (the same retrace, or the same stretch between two) can only
+// repeat the answer, so it lets host time pass to the phase's end first: a
+// polling loop costs no busy time, and a virtual clock goes straight to the
+// edge.
 uint8_t VgaReadInputStatus1();
 
 // Retrace timing on the host clock: the retrace of frame k starts at

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/io_ports.h"
 #include "shell/frame_clock.h"
@@ -18,6 +19,9 @@ const char* CurrentSceneName = "start-up";
 // sound system's own set-up (step 1) are done by the program's entry point.
 void RunProgram() {
   SetTerminationHandler(ShutdownForSignal);
+  // Drive C's root for this run. When it cannot be made, the module file
+  // cannot be written and the sound system's load reports it.
+  DosDriveCreate();
   AllocateSharedBuffers();                  // 2
   BuildTrigTables();                        // 3
   ProgressCounter = 0;                      // 4
