@@ -53,6 +53,27 @@ void BM_DrawTunnelDoubled(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTunnelDoubled);
 
+// Its two layers on their own.
+void BM_DrawTunnelBase(benchmark::State& state) {
+  BuildTunnelMap();
+  FillRandom(Texture128, kTexture128Bytes, 13);
+  for (auto _ : state) {
+    DrawTunnelBase();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawTunnelBase);
+
+void BM_AddTunnelLayer(benchmark::State& state) {
+  BuildTunnelMap();
+  FillRandom(Texture128, kTexture128Bytes, 13);
+  for (auto _ : state) {
+    AddTunnelLayer();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_AddTunnelLayer);
+
 // The zoomer at its three kinds of factor: own size, magnified, fractional.
 void BM_DrawZoom(benchmark::State& state) {
   FillRandom(ScreenBuffer, kImageBufferBytes, 255);
