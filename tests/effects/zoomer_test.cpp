@@ -74,6 +74,33 @@ TEST_F(Zoom, CarriesTheHorizontalFractionFromRowToRow) {
   }
 }
 
+// Past 256 the rule still takes 256 off only once per pixel, so fx grows
+// and the source runs on at one byte per pixel (the offsets wrap in 64 KiB).
+TEST_F(Zoom, AboveZ256TheFractionGrowsAsTheRuleSays) {
+  const uint16_t z = 300;
+  DrawZoom(z);
+  uint16_t rowStart = static_cast<uint16_t>(33120 - 320 * ((200 * z) / 512) - (320 * z) / 512);
+  uint16_t fx = 0;
+  uint16_t fy = 0;
+  for (int k = 0; k < 192; ++k) {
+    uint16_t p = rowStart;
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(Screen(x, 4 + k), ScreenBuffer[p]) << x << "," << k;
+      fx = static_cast<uint16_t>(fx + z);
+      if (fx >= 256) {
+        fx = static_cast<uint16_t>(fx - 256);
+        ++p;
+      }
+    }
+    fy = static_cast<uint16_t>(fy + z);
+    if (fy >= 256) {
+      fy = static_cast<uint16_t>(fy - 256);
+      rowStart = static_cast<uint16_t>(rowStart + 320);
+    }
+  }
+  ExpectBordersUntouched();
+}
+
 // z = 255 skips one source pixel in 256, at a place that moves from row to row.
 TEST_F(Zoom, Z255RepeatsOnePixelInARowWhereTheFractionSays) {
   for (int o = 0; o < 64000; ++o) ScreenBuffer[o] = static_cast<uint8_t>(o % 320);
