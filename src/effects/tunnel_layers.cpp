@@ -44,6 +44,11 @@ inline uint16_t MaskedCoordinates(uint16_t word, uint16_t shift) {
 inline uint16_t FirstTexel(uint16_t a, uint16_t b) { return static_cast<uint16_t>(((b & 0xFF) << 8) | (a & 0xFF)); }
 inline uint16_t SecondTexel(uint16_t a, uint16_t b) { return static_cast<uint16_t>((b & 0xFF00) | (a >> 8)); }
 
+// One pixel of the second layer.
+inline void AddLayerTexel(uint8_t& pixel, const uint8_t* texture, uint16_t offset) {
+  pixel = static_cast<uint8_t>(pixel + 8 * (texture[offset] >> 1));
+}
+
 #if OXLIN_TUNNEL_VECTORS
 // Eight map words from byte k on, each minus shift (16-bit, with the borrow)
 // and masked to 0x3F3F.
@@ -78,11 +83,6 @@ inline void PutBaseQuad(uint8_t* pixel, const uint8_t* texture, uint64_t first, 
   pixel[5] = static_cast<uint8_t>(texture[Lane(second, 2)] >> 1);
   pixel[6] = static_cast<uint8_t>(texture[Lane(first, 3)] >> 1);
   pixel[7] = static_cast<uint8_t>(texture[Lane(second, 3)] >> 1);
-}
-
-// One pixel of the second layer.
-inline void AddLayerTexel(uint8_t& pixel, const uint8_t* texture, uint16_t offset) {
-  pixel = static_cast<uint8_t>(pixel + 8 * (texture[offset] >> 1));
 }
 
 // Eight pixels of the second layer: the texel offsets of the even ones in
@@ -124,25 +124,28 @@ void DrawTunnelBase() {
   uint8_t* const screen = ScreenBuffer;
   const auto s = static_cast<uint16_t>(TunnelShiftU >> 8);
   const auto shift = static_cast<uint16_t>(s * 257u);
+  // Pairs from offset `done` up are left to the pair-by-pair loop: all of
+  // them without vectors, otherwise the last block (so that loop is in use,
+  // and checked, everywhere).
+  unsigned done = 2;
 #if OXLIN_TUNNEL_VECTORS
-  // Eight pairs (16 pixels) at a time: the pairs from offset 2 up to 32001.
+  // Eight pairs (16 pixels) at a time from offset 2.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
-  for (unsigned block = 2; block < 32002; block += 16) {
-    const __m128i a = MaskedCoordinateLanes(map, block, shiftLanes);
-    const __m128i b = MaskedCoordinateLanes(map, block + kDepthWordDistance, shiftLanes);
+  for (; done + 16 < 32002; done += 16) {
+    const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
+    const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, shiftLanes);
     const __m128i first = FirstTexelLanes(a, b);
     const __m128i second = SecondTexelLanes(a, b);
-    PutBaseQuad(screen + block, texture, LowLanes(first), LowLanes(second));
-    PutBaseQuad(screen + block + 8, texture, HighLanes(first), HighLanes(second));
+    PutBaseQuad(screen + done, texture, LowLanes(first), LowLanes(second));
+    PutBaseQuad(screen + done + 8, texture, HighLanes(first), HighLanes(second));
   }
-#else
-  for (unsigned o = 32000; o >= 2; o -= 2) {
+#endif
+  for (unsigned o = 32000; o >= done; o -= 2) {
     const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
     const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), shift);
     screen[o] = static_cast<uint8_t>(texture[FirstTexel(a, b)] >> 1);
     screen[o + 1] = static_cast<uint8_t>(texture[SecondTexel(a, b)] >> 1);
   }
-#endif
 }
 
 // The second layer moves by +2s. Each pixel takes the coordinates of the map
@@ -157,26 +160,27 @@ void AddTunnelLayer() {
   const auto s = static_cast<uint16_t>(TunnelShiftU >> 8);
   const auto shift = static_cast<uint16_t>(((0u - 2u * s) & 0xFFu) * 257u);
   const auto depthShift = static_cast<uint16_t>(shift - FrameStepDouble);
+  // As in the base layer, pixels from `done` up go one at a time.
+  unsigned done = 1;
 #if OXLIN_TUNNEL_VECTORS
-  // Sixteen pixels at a time, the words at even and at odd distances from
-  // the block's start in two sets of lanes: pixels 1 to 32320.
+  // Sixteen pixels at a time from offset 1, the words at even and at odd
+  // distances from the block's start in two sets of lanes.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
   const __m128i depthShiftLanes = _mm_set1_epi16(static_cast<short>(depthShift));
-  for (unsigned block = 1; block < 32321; block += 16) {
-    const __m128i a = MaskedCoordinateLanes(map, block, shiftLanes);
-    const __m128i b = MaskedCoordinateLanes(map, block + kDepthWordDistance, depthShiftLanes);
-    const __m128i aNext = MaskedCoordinateLanes(map, block + 1, shiftLanes);
-    const __m128i bNext = MaskedCoordinateLanes(map, block + 1 + kDepthWordDistance, depthShiftLanes);
+  for (; done + 16 < 32321; done += 16) {
+    const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
+    const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, depthShiftLanes);
+    const __m128i aNext = MaskedCoordinateLanes(map, done + 1, shiftLanes);
+    const __m128i bNext = MaskedCoordinateLanes(map, done + 1 + kDepthWordDistance, depthShiftLanes);
     const __m128i even = SecondTexelLanes(a, b);
     const __m128i odd = SecondTexelLanes(aNext, bNext);
-    AddLayerQuad(screen + block, texture, LowLanes(even), LowLanes(odd));
-    AddLayerQuad(screen + block + 8, texture, HighLanes(even), HighLanes(odd));
-  }
-#else
-  for (unsigned o = 32320; o >= 1; --o) {
-    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
-    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), depthShift);
-    screen[o] = static_cast<uint8_t>(screen[o] + 8 * (texture[SecondTexel(a, b)] >> 1));
+    AddLayerQuad(screen + done, texture, LowLanes(even), LowLanes(odd));
+    AddLayerQuad(screen + done + 8, texture, HighLanes(even), HighLanes(odd));
   }
 #endif
+  for (unsigned o = 32320; o >= done; --o) {
+    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
+    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), depthShift);
+    AddLayerTexel(screen[o], texture, SecondTexel(a, b));
+  }
 }
