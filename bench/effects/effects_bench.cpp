@@ -14,65 +14,46 @@
 
 namespace {
 
-// Random pixels 0..maxValue in a whole 64 KiB buffer, from a fixed seed.
+// Random pixels 0..maxValue in a buffer, from a fixed seed.
 void FillRandom(uint8_t* buffer, int count, int maxValue) {
   std::mt19937 generator(1234);
   std::uniform_int_distribution<int> value(0, maxValue);
   for (int i = 0; i < count; ++i) buffer[i] = static_cast<uint8_t>(value(generator));
 }
 
+// Runs routine once per iteration.
+void Repeat(benchmark::State& state, void (*routine)()) {
+  for (auto _ : state) {
+    routine();
+    benchmark::ClobberMemory();
+  }
+}
+
 // The title scenes' smear on a picture of values below 16.
 void BM_BlurScreenWords(benchmark::State& state) {
   FillRandom(ScreenBuffer, kImageBufferBytes, 15);
-  for (auto _ : state) {
-    BlurScreenWords();
-    benchmark::ClobberMemory();
-  }
+  Repeat(state, BlurScreenWords);
 }
 BENCHMARK(BM_BlurScreenWords);
 
-// The rings' fire, the image refreshed so that it does not fade to zero.
+// The rings' fire on values below 64 (it fades them as it runs).
 void BM_FireBlur(benchmark::State& state) {
   FillRandom(Texture256, kImageBufferBytes, 63);
-  for (auto _ : state) {
-    FireBlur();
-    benchmark::ClobberMemory();
-  }
+  Repeat(state, FireBlur);
 }
 BENCHMARK(BM_FireBlur);
 
-// The finale's two-layer tunnel on the real map and a random texture.
-void BM_DrawTunnelDoubled(benchmark::State& state) {
+// The finale's tunnel, and each of its layers, on the real map and a random
+// texture of PackedTexture's values.
+void BM_Tunnel(benchmark::State& state, void (*routine)()) {
   BuildTunnelMap();
   FillRandom(Texture128, kTexture128Bytes, 13);
   TunnelShiftStep = 512;
-  for (auto _ : state) {
-    DrawTunnelDoubled();
-    benchmark::ClobberMemory();
-  }
+  Repeat(state, routine);
 }
-BENCHMARK(BM_DrawTunnelDoubled);
-
-// Its two layers on their own.
-void BM_DrawTunnelBase(benchmark::State& state) {
-  BuildTunnelMap();
-  FillRandom(Texture128, kTexture128Bytes, 13);
-  for (auto _ : state) {
-    DrawTunnelBase();
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_DrawTunnelBase);
-
-void BM_AddTunnelLayer(benchmark::State& state) {
-  BuildTunnelMap();
-  FillRandom(Texture128, kTexture128Bytes, 13);
-  for (auto _ : state) {
-    AddTunnelLayer();
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_AddTunnelLayer);
+BENCHMARK_CAPTURE(BM_Tunnel, DrawTunnelDoubled, DrawTunnelDoubled);
+BENCHMARK_CAPTURE(BM_Tunnel, DrawTunnelBase, DrawTunnelBase);
+BENCHMARK_CAPTURE(BM_Tunnel, AddTunnelLayer, AddTunnelLayer);
 
 // The zoomer at its three kinds of factor: own size, magnified, fractional.
 void BM_DrawZoom(benchmark::State& state) {
@@ -85,7 +66,8 @@ void BM_DrawZoom(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawZoom)->Arg(256)->Arg(64)->Arg(155);
 
-// One frame of the vase scene's rings: 100 rings of radii 0-63.
+// One frame of the vase scene's rings: 100 rings of radii 0-63, some of them
+// partly off the image.
 void BM_DrawRing100(benchmark::State& state) {
   std::memset(Texture256, 0, kImageBufferBytes);
   std::mt19937 generator(99);
@@ -116,12 +98,7 @@ void BM_DrawTextGlow(benchmark::State& state) {
 BENCHMARK(BM_DrawTextGlow);
 
 // The start-up build of the tunnel map with its 25 progress dots.
-void BM_BuildTunnelMap(benchmark::State& state) {
-  for (auto _ : state) {
-    BuildTunnelMap();
-    benchmark::ClobberMemory();
-  }
-}
+void BM_BuildTunnelMap(benchmark::State& state) { Repeat(state, BuildTunnelMap); }
 BENCHMARK(BM_BuildTunnelMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -105,17 +105,6 @@ struct RandomCase {
 // Pixels below 64 (the callers' range) and any bytes at all (carries).
 const RandomCase kRandomCases[] = {{15, 11}, {63, 12}, {255, 13}};
 
-TEST(BlurScreenWords, MatchesThePlainPairFilterOnRandomImages) {
-  std::vector<uint8_t> expected(kImageBufferBytes);
-  for (const RandomCase& c : kRandomCases) {
-    FillRandom(ScreenBuffer, kImageBufferBytes, c.maxValue, c.seed);
-    std::memcpy(expected.data(), ScreenBuffer, kImageBufferBytes);
-    ReferencePairFilter(expected.data(), 64320, false);
-    BlurScreenWords();
-    ASSERT_EQ(Snapshot(ScreenBuffer, kImageBufferBytes), expected) << "values up to " << c.maxValue;
-  }
-}
-
 TEST(FireBlur, FadesTheSinglePixel) {
   SinglePixelImage(Texture256);
   FireBlur();
@@ -134,14 +123,26 @@ TEST(FireBlur, ClearsAPictureOfOnesInOnePass) {
   for (int o = 2; o < 64000; ++o) ASSERT_EQ(Texture256[o], 0) << o;
 }
 
-TEST(FireBlur, MatchesThePlainPairFilterOnRandomImages) {
+// Both pair filters against the plain statement, over the whole buffer.
+TEST(PairFilters, MatchThePlainPairFilterOnRandomImages) {
+  struct Filter {
+    const char* name;
+    void (*run)();
+    uint8_t* buffer;
+    int first;
+    bool fade;
+  };
+  const Filter filters[] = {{"BlurScreenWords", BlurScreenWords, ScreenBuffer, 64320, false},
+                            {"FireBlur", FireBlur, Texture256, 64000, true}};
   std::vector<uint8_t> expected(kImageBufferBytes);
-  for (const RandomCase& c : kRandomCases) {
-    FillRandom(Texture256, kImageBufferBytes, c.maxValue, c.seed);
-    std::memcpy(expected.data(), Texture256, kImageBufferBytes);
-    ReferencePairFilter(expected.data(), 64000, true);
-    FireBlur();
-    ASSERT_EQ(Snapshot(Texture256, kImageBufferBytes), expected) << "values up to " << c.maxValue;
+  for (const Filter& f : filters) {
+    for (const RandomCase& c : kRandomCases) {
+      FillRandom(f.buffer, kImageBufferBytes, c.maxValue, c.seed);
+      std::memcpy(expected.data(), f.buffer, kImageBufferBytes);
+      ReferencePairFilter(expected.data(), f.first, f.fade);
+      f.run();
+      ASSERT_EQ(Snapshot(f.buffer, kImageBufferBytes), expected) << f.name << ", values up to " << c.maxValue;
+    }
   }
 }
 
