@@ -1,6 +1,8 @@
 // The zoomer: 8-bit fixed-point steps through ScreenBuffer.
 #include "effects/zoomer.h"
 
+#include <cstring>
+
 #include "platform/vga.h"
 #include "shell/shared_buffers.h"
 
@@ -28,6 +30,11 @@ uint16_t ZoomRowStepwise(uint8_t* screen, const uint8_t* source, uint16_t p, uin
 // needs to take 256 off twice: pixel x is then floor((fx + xz) / 256) bytes
 // on, with nothing carried from pixel to pixel but the running sum.
 uint16_t ZoomRowDirect(uint8_t* screen, const uint8_t* source, uint16_t p, uint16_t fx, uint16_t z) {
+  // At its own size (fx then stays 0) a row is a straight copy.
+  if (z == 256 && fx == 0 && p <= 65536 - kWidth) {
+    std::memcpy(screen, source + p, kWidth);
+    return 0;
+  }
   uint32_t sum = fx;
   for (int x = 0; x < kWidth; ++x) {
     screen[x] = source[static_cast<uint16_t>(p + (sum >> 8))];

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "data/embedded_data.h"
+#include "effects/packed_images.h"
+#include "effects/tunnel_map.h"
 #include "image_helpers.h"
 #include "shell/frame_clock.h"
 #include "shell/shared_buffers.h"
@@ -183,6 +186,22 @@ TEST_F(TunnelLayers, DoublingTurnsOneHundredRowsIntoTheFullPicture) {
   }
   for (int x = 0; x < 4; ++x) EXPECT_EQ(ScreenBuffer[64000 + x], tunnel(99, x));
   for (int o = 64004; o < kImageBufferBytes; ++o) ASSERT_EQ(ScreenBuffer[o], drawn[o]) << o;
+}
+
+// With PackedTexture (0-13) both halved texels are 0-6, so every finished
+// pixel is a + 8b with a and b in 0-6: the palette's 7 x 7 combinations.
+TEST_F(TunnelLayers, TheShowsTextureGivesTwoLayersOfSevenLevels) {
+  BuildTunnelMap();
+  UnpackNibbles(PackedTexture, Texture128, 0);
+  FrameStepDouble = 12;
+  TunnelShiftStep = 512;
+  for (int frame = 0; frame < 130; ++frame) {
+    DrawTunnelDoubled();
+    for (int o = 640; o < 64000; ++o) {
+      ASSERT_LE(ScreenBuffer[o] & 7, 6) << "frame " << frame << " offset " << o;
+      ASSERT_LE(ScreenBuffer[o] >> 3, 6) << "frame " << frame << " offset " << o;
+    }
+  }
 }
 
 // The running shift advances by the step after every frame; a step of 512
