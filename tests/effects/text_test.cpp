@@ -162,6 +162,23 @@ TEST(TextGlow, StaysInsideASmallerTarget) {
   }
 }
 
+// Every greeting, placed where the tunnel scene may put it furthest right and
+// lowest (x 159, y 39), stays on its own rows of the 320 x 100 picture.
+TEST(TextGlow, GreetingsStayInsideTheTunnelPicture) {
+  for (int g = 0; g < kGreetingCount; ++g) {
+    std::memset(Texture128, 0, kTexture128Bytes);
+    const uint8_t* greeting = Greetings + kGreetingRecordBytes * g;
+    ASSERT_LE(greeting[0], 20) << g;
+    DrawTextGlow(Texture128, kTexture128Bytes, 159, 39, greeting);
+    for (int o = 0; o < kTexture128Bytes; ++o) {
+      if (Texture128[o] == 0) continue;
+      ASSERT_GE(o % 320, 159) << "greeting " << g << " wrapped at offset " << o;
+      ASSERT_GE(o / 320, 39) << "greeting " << g;
+      ASSERT_LT(o / 320, 60) << "greeting " << g;
+    }
+  }
+}
+
 // A size that is not a power of two: only the largest power of two within it
 // is written.
 TEST(TextGlow, UsesThePowerOfTwoWithinAnOddSize) {
