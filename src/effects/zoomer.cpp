@@ -28,17 +28,23 @@ uint16_t ZoomRowStepwise(uint8_t* screen, const uint8_t* source, uint16_t p, uin
 
 // The same row for z <= 256, where fx stays below 256 and the rule never
 // needs to take 256 off twice: pixel x is then floor((fx + xz) / 256) bytes
-// on, with nothing carried from pixel to pixel but the running sum.
+// on, with nothing carried from pixel to pixel but the running sum. The
+// window then lies inside the 320 x 200 image (a row starts at offset 62081
+// at the most and advances at most 319 bytes), so no offset wraps.
 uint16_t ZoomRowDirect(uint8_t* screen, const uint8_t* source, uint16_t p, uint16_t fx, uint16_t z) {
+  const uint8_t* row = source + p;
   // At its own size (fx then stays 0) a row is a straight copy.
-  if (z == 256 && fx == 0 && p <= 65536 - kWidth) {
-    std::memcpy(screen, source + p, kWidth);
+  if (z == 256 && fx == 0) {
+    std::memcpy(screen, row, kWidth);
     return 0;
   }
   uint32_t sum = fx;
-  for (int x = 0; x < kWidth; ++x) {
-    screen[x] = source[static_cast<uint16_t>(p + (sum >> 8))];
-    sum += z;
+  for (int x = 0; x < kWidth; x += 4) {
+    screen[x] = row[sum >> 8];
+    screen[x + 1] = row[(sum + z) >> 8];
+    screen[x + 2] = row[(sum + 2u * z) >> 8];
+    screen[x + 3] = row[(sum + 3u * z) >> 8];
+    sum += 4u * z;
   }
   return static_cast<uint16_t>(sum & 0xFF);
 }
