@@ -9,8 +9,8 @@ namespace {
 constexpr int kCentre = 64;
 constexpr int kMapSide = 128;
 constexpr int kClearedBytes = 32000;
-// Half the diagonal step between outlines, kept to nine decimals so that r*r
-// falls just below the integer k*k/2 for even k.
+// The step between outlines, just below sqrt(2)/2 at nine decimals: for
+// even k, r*r falls just below the integer k*k/2.
 constexpr double kRadiusStep = 0.707106781;
 // The octant's end, i <= r / 1.4142 (four decimals, not sqrt(2)).
 constexpr double kOctantDivisor = 1.4142;

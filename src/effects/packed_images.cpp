@@ -8,7 +8,7 @@ namespace {
 constexpr int kPackedSide = 128;
 constexpr int kPackedRowBytes = 64;
 
-// Nibble n of a packed image, 0 = left (high) pixel.
+// Pixel (x, y) of a packed image: the high nibble for even x, the low for odd.
 uint8_t PackedPixel(const uint8_t* source, int x, int y) {
   uint8_t byte = source[y * kPackedRowBytes + x / 2];
   return (x & 1) == 0 ? static_cast<uint8_t>(byte >> 4) : static_cast<uint8_t>(byte & 0x0F);
