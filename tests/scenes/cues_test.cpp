@@ -35,7 +35,7 @@ class Cues : public SceneTest, public testing::WithParamInterface<CueCase> {
   void SetUp() override {
     SceneTest::SetUp();
     for (const char* name : {"oxlin", "horblin", "tamrik", "vase", "mask", "sphere"}) {
-      ParkTestMesh(name);
+      ParkMesh(name);
     }
   }
 };

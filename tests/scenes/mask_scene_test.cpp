@@ -22,7 +22,7 @@ class Mask : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    ParkTestMesh("mask");
+    ParkMesh("mask");
     SetScanLineRepeat(5);  // as the tunnel scene leaves the display
   }
 };

@@ -6,19 +6,18 @@
 #include "data/embedded_data.h"
 #include "effects/packed_images.h"
 #include "effects/tunnel_map.h"
+#include "pipeline/decode_mesh.h"
 #include "platform/keyboard_controller.h"
 #include "platform/dos_files.h"
 #include "platform/timer_interrupt.h"
 #include "platform/vga.h"
 #include "shell/frame_clock.h"
 #include "shell/lookup_tables.h"
-#include "shell/mesh_file_store.h"
 #include "shell/palettes.h"
 #include "shell/program_sequence.h"
 #include "shell/screen_output.h"
 #include "shell/shared_buffers.h"
 #include "shell/sound_objects.h"
-#include "test_meshes.h"
 
 // The state the show is in when its first scene starts.
 void SceneTest::SetUp() {
@@ -82,11 +81,11 @@ int SceneTest::RunScene(void (*scene)(), const std::function<void(int)>& afterFr
   return frames;
 }
 
-// The sphere stands in for every scene's mesh: the blocks beyond its 114
-// vertices and 224 faces hold zeros, so larger counts add only empty faces.
-void SceneTest::ParkTestMesh(const char* name) {
-  BuildTestSphere();
-  SaveMesh(name);
+// DecodeMesh ends with SaveMesh under the mesh's name.
+void SceneTest::ParkMesh(const char* name) {
+  for (const EmbeddedMesh& mesh : EmbeddedMeshes) {
+    if (std::strcmp(mesh.name, name) == 0) DecodeMesh(mesh);
+  }
 }
 
 // Red, green, blue of a DAC entry.

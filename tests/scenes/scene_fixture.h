@@ -47,8 +47,8 @@ class SceneTest : public testing::Test {
   // Returns the number of frames.
   int RunScene(void (*scene)(), const std::function<void(int)>& afterFrame = nullptr);
 
-  // Writes the tests' sphere (114 vertices, 224 faces) as the mesh file of `name`.
-  static void ParkTestMesh(const char* name);
+  // Decodes the embedded mesh `name` into its mesh file, as the start-up does.
+  static void ParkMesh(const char* name);
 
   FrameHookHost host_;
 };

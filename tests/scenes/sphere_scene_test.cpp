@@ -26,7 +26,7 @@ class Sphere : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    ParkTestMesh("sphere");
+    ParkMesh("sphere");
   }
 };
 

@@ -20,7 +20,7 @@ class Tamrik : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    ParkTestMesh("tamrik");
+    ParkMesh("tamrik");
   }
 };
 

@@ -20,8 +20,8 @@ class TitleScenes : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    ParkTestMesh("oxlin");
-    ParkTestMesh("horblin");
+    ParkMesh("oxlin");
+    ParkMesh("horblin");
   }
 };
 

@@ -21,7 +21,7 @@ class Vase : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    ParkTestMesh("vase");
+    ParkMesh("vase");
   }
 };
 
