@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "shell/program_sequence.h"
 #include "shell/shared_buffers.h"
 #include "sound/sound_options.h"
+#include "volume_recorder.h"
 
 namespace {
 
@@ -96,6 +98,7 @@ struct ShowRecord {
   int progressDots = 0;
   int exitPosition = -1, exitRow = -1;
   std::string drivePath;
+  std::vector<int> volumes;
   std::vector<RecordingHost::Boundary> boundaries;
 };
 
@@ -116,6 +119,10 @@ ShowRecord RunShowInFreshProcess(const std::string& recordPath) {
   std::ifstream in(recordPath);
   in >> record.exitStatus >> record.pictureHash >> record.audioHash >> record.audioFrames >>
       record.firstBoundaryTime >> record.exitTime >> record.progressDots >> record.exitPosition >> record.exitRow >> record.drivePath;
+  size_t volumeCount = 0;
+  in >> volumeCount;
+  record.volumes.resize(volumeCount);
+  for (int& volume : record.volumes) in >> volume;
   RecordingHost::Boundary b;
   while (in >> b.scene >> b.position >> b.row) record.boundaries.push_back(b);
   std::remove(recordPath.c_str());
@@ -145,6 +152,9 @@ TEST(ShowRun, DISABLED_RecordOneRun) {
   out << exitStatus << ' ' << host.pictures.value << ' ' << sink.hash.value << ' ' << sink.totalFrames << ' '
       << host.firstBoundaryTime << ' ' << host.exitTime << ' ' << host.progressDots << ' '
       << host.exitPosition << ' ' << host.exitRow << ' ' << host.drivePath << '\n';
+  out << RecordedMasterVolumes.size();
+  for (int volume : RecordedMasterVolumes) out << ' ' << volume;
+  out << '\n';
   for (const auto& b : host.boundaries) out << b.scene << ' ' << b.position << ' ' << b.row << '\n';
 }
 
@@ -229,6 +239,13 @@ TEST(Show, PlaysTheSevenScenesOnTheirCuesAndTwoRunsAreAlike) {
   EXPECT_GT(seconds, 135.50);
   EXPECT_LT(seconds, 135.60);
   EXPECT_GT(first.audioFrames, 48000u * 135u);
+
+  // Half volume for the show, then the finale's fade with the rows of position 27.
+  ASSERT_GT(first.volumes.size(), 60u);
+  EXPECT_EQ(first.volumes.front(), 32);
+  EXPECT_EQ(first.volumes[1], 31);
+  EXPECT_EQ(first.volumes.back(), 1);
+  EXPECT_TRUE(std::is_sorted(first.volumes.rbegin(), first.volumes.rend() - 1)) << "never louder again";
 
   EXPECT_EQ(first.boundaries.size(), second.boundaries.size());
   EXPECT_EQ(first.pictureHash, second.pictureHash) << "the same frames";

@@ -17,6 +17,7 @@
 #include "shell/frame_clock.h"
 #include "shell/palettes.h"
 #include "shell/shared_buffers.h"
+#include "volume_recorder.h"
 
 namespace {
 
@@ -161,14 +162,16 @@ TEST_F(Sphere, FlashEndsAtPosition24) {
   });
 }
 
-// Position 27: the fade level is 63 - 2 * row, down to 3 at row 30, and the
-// palettes follow one frame late; the tunnel slows to a standstill and stays
-// there (its unsigned step stops at 0 instead of wrapping round).
+// Position 27: the fade level is 63 - 2 * row, down to 3 at row 30, the music
+// volume half of it (31, 30, ..., 1), and the palettes follow one frame late;
+// the tunnel slows to a standstill and stays there (its unsigned step stops
+// at 0 instead of wrapping round).
 TEST_F(Sphere, PictureFadesWithTheRowAndTheTunnelStops) {
   ForceFrameTicks(12, 16);  // FrameStepDouble 24: the step falls by 12 a frame
   constexpr int kFramesPerRow = 3;
   auto rowOf = [](int frame) { return static_cast<uint8_t>((frame - 1) / kFramesPerRow); };
   SongFreezeAt(27, 0);
+  RecordedMasterVolumes.clear();
   std::vector<uint8_t> shownBefore, spareBefore;
   int framesStopped = 0;
   int frames = RunScene(SceneSphere, [&](int frame) {
@@ -190,6 +193,20 @@ TEST_F(Sphere, PictureFadesWithTheRowAndTheTunnelStops) {
   EXPECT_EQ(SphereFlashLevel, 2) << "half the fade level of the frame before (5)";
   EXPECT_GT(framesStopped, 40);
   EXPECT_EQ(TunnelShiftStep, 0);
+  std::vector<int> volumes;
+  for (int frame = 1; frame <= frames; ++frame) volumes.push_back(31 - rowOf(frame));
+  EXPECT_EQ(RecordedMasterVolumes, volumes) << "one volume per frame, by the row";
+  EXPECT_EQ(RecordedMasterVolumes.back(), 1);
+}
+
+// Before position 27 the finale leaves the volume alone.
+TEST_F(Sphere, VolumeUntouchedBeforePosition27) {
+  SongFreezeAt(26, 40);
+  RecordedMasterVolumes.clear();
+  RunScene(SceneSphere, [&](int frame) {
+    if (frame == 5) SongFreezeAtNextRetraceWait(27, 30);
+  });
+  EXPECT_EQ(RecordedMasterVolumes, (std::vector<int>{1})) << "only the last frame's, at row 30";
 }
 
 }  // namespace
