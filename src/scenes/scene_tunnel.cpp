@@ -65,23 +65,27 @@ void BuildTunnelPalettes() {
   }
 }
 
-// The 16-bit little-endian word of TunnelMap at offset k (k + 1 wraps).
-uint16_t MapWord(uint16_t k) {
-  return static_cast<uint16_t>(TunnelMap[k] | (TunnelMap[static_cast<uint16_t>(k + 1)] << 8));
+// The 16-bit little-endian word of a map at offset k (k + 1 wraps).
+uint16_t MapWord(const uint8_t* map, uint16_t k) {
+  return static_cast<uint16_t>(map[k] | (map[static_cast<uint16_t>(k + 1)] << 8));
 }
 
 // The scene's own tunnel lookup: map rows 1-99 become ScreenBuffer rows 0-98,
 // two entries per step, the shifts added to each word as a whole (a carry out
-// of the first entry raises the second).
+// of the first entry raises the second). The buffers are held in locals so
+// that the stores do not make the compiler reload them.
 void DrawTunnelWindowSource() {
+  const uint8_t* map = TunnelMap;
+  const uint8_t* texture = Texture256;
+  uint8_t* screen = ScreenBuffer;
   auto shiftU = static_cast<uint16_t>((TunnelShiftU & 0xFFu) * 257u);
   auto shiftV = static_cast<uint16_t>((TunnelShiftV & 0xFFu) * 257u);
   for (uint16_t o = 31998; o >= 2; o = static_cast<uint16_t>(o - 2)) {
-    auto a = static_cast<uint16_t>((MapWord(o) + shiftU) & 0x7F7F);
-    auto b = static_cast<uint16_t>((MapWord(static_cast<uint16_t>(o + kDepthPlane)) + shiftV) & 0x3F3F);
+    auto a = static_cast<uint16_t>((MapWord(map, o) + shiftU) & 0x7F7F);
+    auto b = static_cast<uint16_t>((MapWord(map, static_cast<uint16_t>(o + kDepthPlane)) + shiftV) & 0x3F3F);
     auto pixel = static_cast<uint16_t>(o - 320);
-    ScreenBuffer[pixel] = Texture256[((b & 0xFFu) << 8) | (a & 0xFFu)];
-    ScreenBuffer[static_cast<uint16_t>(pixel + 1)] = Texture256[(b & 0xFF00u) | (a >> 8)];
+    screen[pixel] = texture[((b & 0xFFu) << 8) | (a & 0xFFu)];
+    screen[static_cast<uint16_t>(pixel + 1)] = texture[(b & 0xFF00u) | (a >> 8)];
   }
 }
 
@@ -98,9 +102,11 @@ void PlaceWindow() {
 
 // Texture128 as a 320 x 100 picture: the 160-pixel window, every pixel doubled.
 void CopyWindowDoubled() {
+  const uint8_t* window = ScreenBuffer + 320 * WindowY + WindowX;
+  uint8_t* picture = Texture128;
   for (int r = 0; r < kPictureRows; ++r) {
-    const uint8_t* source = ScreenBuffer + 320 * (WindowY + r) + WindowX;
-    uint8_t* target = Texture128 + 320 * r;
+    const uint8_t* source = window + 320 * r;
+    uint8_t* target = picture + 320 * r;
     for (int k = 0; k < kWindowWidth; ++k) {
       target[2 * k] = source[k];
       target[2 * k + 1] = source[k];
