@@ -45,7 +45,7 @@ class SdlSoundOutput : public SoundOutput {
   ~SdlSoundOutput() override {
     StopTickSource();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool Open(const std::string& deviceName, std::string& whyNot) {
@@ -53,6 +53,7 @@ class SdlSoundOutput : public SoundOutput {
       whyNot = SDL_GetError();
       return false;
     }
+    audioInitialised_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = rate_;
     wanted.format = AUDIO_S16SYS;
@@ -172,6 +173,7 @@ class SdlSoundOutput : public SoundOutput {
 
   int rate_;
   int channels_;
+  bool audioInitialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   Uint16 bufferFrames_ = 1024;
   std::string name_;

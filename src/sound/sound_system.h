@@ -22,8 +22,8 @@
 // player by the module's own tempo (2.5 / tempo s a tick, fractions carried).
 // The status record changes when a row is heard: natively it lags the mixing
 // by the SDL output's queue (one device buffer and two ticks, about 40 ms);
-// for the capture and "No sound" outputs it changes with the tick that mixes
-// the row's first frame.
+// for the capture and "No sound" outputs it changes at the end of the tick
+// that mixes the row's first frame.
 //
 // Threads. The main flow, once the music plays, only reads the status record
 // and sets the master volume; play, stop, free and close are called outside
