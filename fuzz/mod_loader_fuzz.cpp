@@ -7,6 +7,7 @@
 #include "sound/mod_loader.h"
 #include "sound/song_renderer.h"
 
+// One input: read, and play what was accepted.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ModModule module;
   static SongRenderer renderer;

@@ -31,6 +31,7 @@ namespace {
 constexpr int kLeadTicks = 2;
 constexpr int kRingFrames = 1 << 14;  // 340 ms at 48 kHz
 
+// The steady clock in nanoseconds.
 uint64_t SteadyNs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -188,6 +189,7 @@ class SdlSoundOutput : public SoundOutput {
 
 }  // namespace
 
+// Opens SDL audio, or says why it could not.
 std::unique_ptr<SoundOutput> MakeSdlSoundOutput(const SoundOptions& options, std::string& whyNot) {
   auto output = std::make_unique<SdlSoundOutput>(options.mixRate, options.stereo ? 2 : 1);
   if (!output->Open(options.sdlDeviceName, whyNot)) return nullptr;
