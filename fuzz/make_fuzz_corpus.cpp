@@ -5,6 +5,7 @@
 
 #include "test_modules.h"
 
+// Writes each seed as a file of DIRECTORY.
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_fuzz_corpus DIRECTORY\n");

@@ -15,6 +15,11 @@ build/fuzz/fuzz/make_fuzz_corpus "$corpus"
 mkdir -p build/fuzz/artifacts
 options=(-artifact_prefix=build/fuzz/artifacts/ -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1)
 if ((workers > 1)); then
-  options+=(-fork="$workers")
+  # Independent workers sharing the corpus; their logs go beside it.
+  options+=(-jobs="$workers" -workers="$workers")
+  cd build/fuzz
+  corpus=corpus/mod_loader
+  options[0]=-artifact_prefix=artifacts/
+  exec fuzz/fuzz_mod_loader "${options[@]}" "$corpus"
 fi
 build/fuzz/fuzz/fuzz_mod_loader "${options[@]}" "$corpus"

@@ -20,6 +20,7 @@ constexpr double kSongSeconds = 140.8;
 constexpr int kSongFrames = static_cast<int>(kSongSeconds * kRate);
 constexpr int kChunk = 4096;
 
+// Our renderer over the whole song.
 void OurMixing(benchmark::State& state, SoundInterpolation interpolation) {
   ModModule module;
   if (ParseModModule(EmbeddedModule, EmbeddedModuleSize, module) != ModLoadStatus::kOk) {
@@ -38,6 +39,7 @@ void OurMixing(benchmark::State& state, SoundInterpolation interpolation) {
   state.counters["realtime"] = benchmark::Counter(kSongSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// libopenmpt over the whole song.
 void OpenmptMixing(benchmark::State& state, int filterLength) {
   std::vector<uint8_t> bytes(EmbeddedModule, EmbeddedModule + EmbeddedModuleSize);
   openmpt::module module(bytes);

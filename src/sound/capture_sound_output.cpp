@@ -24,6 +24,7 @@ class CaptureSoundOutput : public SoundOutput {
 
 }  // namespace
 
+// The capture output for the capture tool's sink.
 std::unique_ptr<SoundOutput> MakeCaptureSoundOutput(AudioSink* sink, int channels) {
   return std::make_unique<CaptureSoundOutput>(sink, channels);
 }

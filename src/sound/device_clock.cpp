@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+// Counts a buffer request of the device's callback.
 void DeviceClock::NoteRequest(uint32_t frames, uint64_t nowNs) {
   handedOver_ += frames;
   lastRequest_ = frames;
@@ -10,6 +11,7 @@ void DeviceClock::NoteRequest(uint32_t frames, uint64_t nowNs) {
   if (requests_++ == 0) firstNs_ = nowNs;
 }
 
+// The device's frames per second as measured so far.
 double DeviceClock::Rate() const {
   constexpr uint64_t kMeasureAfterNs = 100'000'000;
   if (requests_ < 2 || lastNs_ - firstNs_ < kMeasureAfterNs) return nominalRate_;
@@ -23,12 +25,14 @@ double DeviceClock::Rate() const {
   return rate;
 }
 
+// Frames played by `nowNs`: those before the last request plus the time since.
 int64_t DeviceClock::HeardFrames(uint64_t nowNs) const {
   if (requests_ == 0) return 0;
   double since = nowNs > lastNs_ ? static_cast<double>(nowNs - lastNs_) * 1e-9 : 0.0;
   return handedOver_ - lastRequest_ + static_cast<int64_t>(since * Rate());
 }
 
+// When the estimate will reach `frames`.
 uint64_t DeviceClock::TimeWhenHeard(int64_t frames, uint64_t nowNs) const {
   if (requests_ == 0) return nowNs;
   int64_t fromLast = frames - (handedOver_ - lastRequest_);

@@ -18,6 +18,7 @@ double Window(double x) {
   return 0.42 - 0.5 * std::cos(2 * std::numbers::pi * t) + 0.08 * std::cos(4 * std::numbers::pi * t);
 }
 
+// sin(pi x) / (pi x).
 double Sinc(double x) {
   if (std::fabs(x) < 1e-12) return 1.0;
   return std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
@@ -25,6 +26,7 @@ double Sinc(double x) {
 
 }  // namespace
 
+// Fills the three banks of normalised windowed-sinc phases.
 void BuildSincTables() {
   if (sincTablesBuilt) return;
   for (int bank = 0; bank < kSincBanks; ++bank) {
@@ -55,6 +57,7 @@ void BuildSincTables() {
   sincTablesBuilt = true;
 }
 
+// The narrower cut-offs for samples played faster than the output rate.
 int SincBankForStep(uint64_t step) {
   constexpr uint64_t kOne = uint64_t{1} << 32;
   if (step <= kOne) return 0;

@@ -40,6 +40,7 @@ struct SampleRecord {
   uint8_t volume;
 };
 
+// One 30-byte sample record of the header.
 SampleRecord ReadSampleRecord(const uint8_t* record) {
   SampleRecord sample;
   sample.length = static_cast<int32_t>(ReadWord(record + 22) * 2);
@@ -73,6 +74,7 @@ int16_t LoopFrame(const uint8_t* loop, int32_t count, int32_t i) {
 
 }  // namespace
 
+// Checks the header against the file, then decodes patterns and samples.
 ModLoadStatus ParseModModule(const uint8_t* bytes, size_t size, ModModule& module) {
   module = ModModule{};
   if (bytes == nullptr || size < kHeaderBytes || size > kMaxModFileBytes) {

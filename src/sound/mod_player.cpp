@@ -13,6 +13,7 @@ struct TickContext {
   int counter;
 };
 
+// The period table's row for the channel's finetune.
 const uint16_t* FinetuneRow(const ModChannelState& channel) {
   return ProTrackerPeriods[channel.finetune & 0x0F];
 }
@@ -23,6 +24,7 @@ int32_t TunedPeriod(const ModChannelState& channel, uint16_t period) {
   return FinetuneRow(channel)[index];
 }
 
+// Asks the voice to start the channel's sample at `startFrame`.
 void StartVoice(ModPlayerState& player, int c, int32_t startFrame) {
   ModVoiceCommand& voice = player.voices[c];
   const ModChannelState& channel = player.channels[c];
@@ -46,10 +48,12 @@ void StartVoice(ModPlayerState& player, int c, int32_t startFrame) {
   voice.startFrame = startFrame;
 }
 
+// Moves the period, held between B-3 and C-1 as the tracker holds it.
 void SlidePeriod(ModChannelState& channel, int32_t delta) {
   channel.period = std::clamp<int32_t>(channel.period + delta, kLowestPeriod, kHighestPeriod);
 }
 
+// Axy: up by x, or else down by y, within 0-64.
 void SlideVolume(ModChannelState& channel, uint8_t parameter) {
   int up = parameter >> 4;
   int down = parameter & 0x0F;
@@ -67,6 +71,7 @@ void SetTonePortamento(ModChannelState& channel) {
   if (channel.wantedPeriod == channel.period) channel.wantedPeriod = 0;
 }
 
+// 3xx on a later tick: towards the target, then stop there.
 void TonePortamento(ModChannelState& channel) {
   if (channel.wantedPeriod != 0) {
     if (channel.period > channel.wantedPeriod) {
@@ -106,6 +111,7 @@ int WaveValue(int waveform, uint8_t position, uint8_t vibratoPosition) {
   }
 }
 
+// 4xy on a later tick: the period moved by the waveform.
 void Vibrato(ModChannelState& channel) {
   int depth = channel.vibratoCommand & 0x0F;
   int amount = WaveValue(channel.waveControl, channel.vibratoPosition, channel.vibratoPosition) * depth >> 7;
@@ -113,6 +119,7 @@ void Vibrato(ModChannelState& channel) {
   channel.vibratoPosition = static_cast<uint8_t>(channel.vibratoPosition + ((channel.vibratoCommand >> 2) & 0x3C));
 }
 
+// 7xy on a later tick: the volume moved by the waveform.
 void Tremolo(ModChannelState& channel) {
   int depth = channel.tremoloCommand & 0x0F;
   int amount = WaveValue(channel.waveControl >> 4, channel.tremoloPosition, channel.vibratoPosition) * depth >> 6;
@@ -121,6 +128,7 @@ void Tremolo(ModChannelState& channel) {
   channel.tremoloPosition = static_cast<uint8_t>(channel.tremoloPosition + ((channel.tremoloCommand >> 2) & 0x3C));
 }
 
+// 0xy: the note, the note + x and the note + y semitones in turn.
 void Arpeggio(ModChannelState& channel, int counter) {
   int semitones = 0;
   switch (counter % 3) {
@@ -137,6 +145,7 @@ void Arpeggio(ModChannelState& channel, int counter) {
   }
 }
 
+// Takes the speed and depth nibbles that are not zero.
 void UpdateVibratoCommand(uint8_t& command, uint8_t parameter) {
   if ((parameter & 0x0F) != 0) command = static_cast<uint8_t>((command & 0xF0) | (parameter & 0x0F));
   if ((parameter & 0xF0) != 0) command = static_cast<uint8_t>((command & 0x0F) | (parameter & 0xF0));
@@ -328,11 +337,13 @@ void EndRow(ModPlayerState& player) {
 
 }  // namespace
 
+// Back to the song's start with the format's default speed and tempo.
 void StartModPlayer(ModPlayerState& player, const ModModule* module) {
   player = ModPlayerState{};
   player.module = module;
 }
 
+// One tick: a new row or the later-tick effects, then the voices' commands.
 void ProcessModTick(ModPlayerState& player) {
   const ModModule& module = *player.module;
   TickContext context{player, player.tick};

@@ -57,6 +57,7 @@ const uint8_t VibratoSine[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 19
                                  224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
                                  212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 
+// Linear search, as the tracker searches its table.
 int NoteIndexForPeriod(const uint16_t* row, uint16_t period) {
   for (int i = 0; i < kNotesPerFinetune; ++i) {
     if (row[i] <= period) return i;

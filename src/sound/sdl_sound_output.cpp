@@ -31,6 +31,7 @@ namespace {
 constexpr int kLeadTicks = 2;
 constexpr int kRingFrames = 1 << 14;  // 340 ms at 48 kHz
 
+// The steady clock in nanoseconds.
 uint64_t SteadyNs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -45,7 +46,7 @@ class SdlSoundOutput : public SoundOutput {
   ~SdlSoundOutput() override {
     StopTickSource();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool Open(const std::string& deviceName, std::string& whyNot) {
@@ -53,6 +54,7 @@ class SdlSoundOutput : public SoundOutput {
       whyNot = SDL_GetError();
       return false;
     }
+    audioInitialised_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = rate_;
     wanted.format = AUDIO_S16SYS;
@@ -172,6 +174,7 @@ class SdlSoundOutput : public SoundOutput {
 
   int rate_;
   int channels_;
+  bool audioInitialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   Uint16 bufferFrames_ = 1024;
   std::string name_;
@@ -186,6 +189,7 @@ class SdlSoundOutput : public SoundOutput {
 
 }  // namespace
 
+// Opens SDL audio, or says why it could not.
 std::unique_ptr<SoundOutput> MakeSdlSoundOutput(const SoundOptions& options, std::string& whyNot) {
   auto output = std::make_unique<SdlSoundOutput>(options.mixRate, options.stereo ? 2 : 1);
   if (!output->Open(options.sdlDeviceName, whyNot)) return nullptr;

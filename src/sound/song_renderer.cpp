@@ -77,6 +77,7 @@ void MixBlock(SongRenderer& renderer, int16_t* out, int frames) {
 
 int MasterRampFrames(int mixRate) { return std::max(1, mixRate / 200); }
 
+// Resets player, voices, tick timing and master volume.
 void StartSongRenderer(SongRenderer& renderer, const ModModule* module, const MixSettings& settings) {
   BuildSincTables();
   renderer.module = module;
@@ -95,6 +96,7 @@ void StartSongRenderer(SongRenderer& renderer, const ModModule* module, const Mi
   renderer.outputScale = static_cast<int32_t>((int64_t{2} << 24) / (int64_t{channels} * kMaxVoiceGain));
 }
 
+// Starts a linear ramp to the new master volume.
 void SetSongMasterVolume(SongRenderer& renderer, int volume) {
   int32_t target = std::clamp(volume, 0, 64) * (kUnityGain / 64);
   renderer.masterTarget = target;
@@ -103,6 +105,7 @@ void SetSongMasterVolume(SongRenderer& renderer, int volume) {
   renderer.masterStepPerFrame = (target - renderer.masterGain) / frames;
 }
 
+// Mixes in blocks that end where player ticks start.
 void RenderSong(SongRenderer& renderer, int16_t* out, int frames) {
   int channelsOut = renderer.settings.stereo ? 2 : 1;
   while (frames > 0) {

@@ -39,6 +39,7 @@ std::vector<SetupScreen::Output> ListOutputs(std::string& notice) {
 
 }  // namespace
 
+// The screen, then its keys until Enter or Escape.
 bool SoundConfigure() {
   if (SoundOptionsPreset()) return true;
   std::string notice;

@@ -10,6 +10,7 @@
 #include "platform/text_screen.h"
 #include "sound/sound_system.h"
 
+// Reports `text` and ends the run (see the header).
 void SoundFail(const char* text) {
   SoundClose();
   BiosSetVideoMode(3);

@@ -15,6 +15,7 @@ SoundOptions& ActiveSoundOptions() { return activeOptions; }
 SoundOptions& AutomaticSoundOptions() { return automaticOptions; }
 bool SoundOptionsPreset() { return preset; }
 
+// Keeps `options` for set-defaults.
 void SoundPresetOptions(const SoundOptions& options) {
   presetOptions = options;
   preset = true;

@@ -29,6 +29,7 @@ constexpr int kHelpTop = 13, kHelpBottom = 18;
 constexpr int kValueColumn = 32;
 constexpr int kValueWidth = kBoxRight - 2 - kValueColumn;
 
+// Writes `count` copies of one cell.
 void Fill(int row, int column, int count, char character, uint8_t attribute) {
   uint8_t* text = TextMemory();
   for (int i = 0; i < count; ++i) {
@@ -38,6 +39,7 @@ void Fill(int row, int column, int count, char character, uint8_t attribute) {
   }
 }
 
+// A framed box across the screen with a centred title.
 void Box(int top, int bottom, bool doubleLine, const char* title) {
   char topLeft = doubleLine ? kDoubleTopLeft : kSingleTopLeft;
   char topRight = doubleLine ? kDoubleTopRight : kSingleTopRight;
@@ -61,6 +63,7 @@ void Box(int top, int bottom, bool doubleLine, const char* title) {
   TextScreenWrite(top, kBoxLeft + (width - static_cast<int>(label.size())) / 2, label.c_str(), kBoxColour);
 }
 
+// The interpolation as the screen names it.
 const char* InterpolationName(SoundInterpolation interpolation) {
   switch (interpolation) {
     case SoundInterpolation::kNone: return "None";
@@ -70,6 +73,7 @@ const char* InterpolationName(SoundInterpolation interpolation) {
   return "";
 }
 
+// The text shown for one field's value.
 std::string FieldValue(const SetupScreen& screen, int field) {
   char text[64];
   switch (field) {
@@ -111,6 +115,7 @@ SetupScreen MakeSetupScreen(const std::vector<SetupScreen::Output>& outputs, con
   return screen;
 }
 
+// One key: move between fields or change the selected one.
 void ApplySetupKey(SetupScreen& screen, TextKey key) {
   int delta = key == kTextKeyRight ? 1 : key == kTextKeyLeft ? -1 : 0;
   if (key == kTextKeyUp) screen.field = Wrap(screen.field - 1, kFieldCount);
@@ -132,6 +137,7 @@ void ApplySetupKey(SetupScreen& screen, TextKey key) {
   }
 }
 
+// Blue background, title line, settings box, keys box, notice.
 void DrawSetupScreen(const SetupScreen& screen) {
   for (int row = 0; row < kTextRows; ++row) Fill(row, 0, kTextColumns, ' ', kBackground);
   Fill(0, 0, kTextColumns, ' ', kTitleColour);
@@ -164,6 +170,7 @@ void DrawSetupScreen(const SetupScreen& screen) {
   TextScreenChanged();
 }
 
+// The screen's values as options.
 void StoreSetupChoice(const SetupScreen& screen, SoundOptions& options) {
   const SetupScreen::Output& output = screen.outputs[static_cast<size_t>(screen.outputIndex)];
   options.output = output.noSound ? SoundOutputKind::kNoSound : SoundOutputKind::kSdl;

@@ -161,6 +161,7 @@ void ReadModuleFile(const char* dosPath, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+// Mixing settings, output, then the timer service and its tick source.
 void SoundInitialise() {
   if (initialised) SoundFail("Sound system already initialised");
   BuildSincTables();
@@ -187,6 +188,7 @@ void SoundInitialise() {
   if (!CurrentHost().DrivesTimerTicks()) device.output->StartTickSource();
 }
 
+// Reads and checks the module file; fails on anything but a module.
 ModuleHandle* SoundLoadModule(const char* dosPath) {
   std::vector<uint8_t> bytes;
   ReadModuleFile(dosPath, bytes);
@@ -197,6 +199,7 @@ ModuleHandle* SoundLoadModule(const char* dosPath) {
   return handle.release();
 }
 
+// Starts the module from position 0, row 0.
 void SoundPlayModule(ModuleHandle* module, int extraChannels) {
   (void)extraChannels;  // no sound effects are played beside the music
   if (module == nullptr) SoundFail("Invalid module handle");
@@ -213,6 +216,7 @@ void SoundPlayModule(ModuleHandle* module, int extraChannels) {
 
 SoundDevice* SoundChosenDevice() { return initialised ? &device : nullptr; }
 
+// The player while a module plays.
 ModulePlayer* SoundCurrentPlayer() {
   std::lock_guard<std::mutex> lock(playLock);
   return playing != nullptr ? &player : nullptr;
@@ -220,24 +224,28 @@ ModulePlayer* SoundCurrentPlayer() {
 
 int SoundDevicePreparePlay(SoundDevice* chosen) { return chosen == &device && initialised ? 0 : 1; }
 
+// Picked up by the next tick, which ramps to it.
 int SoundDeviceSetMasterVolume(SoundDevice* chosen, int volume) {
   if (chosen != &device || !initialised) return 1;
   masterVolume.store(std::clamp(volume, 0, 64), std::memory_order_relaxed);
   return 0;
 }
 
+// The status record's address; an error for anything but the player.
 int PlayerGetStatus(ModulePlayer* modulePlayer, PlayerStatus** statusPointer) {
   if (modulePlayer != &player || statusPointer == nullptr) return 1;
   *statusPointer = &player.status;
   return 0;
 }
 
+// Stops mixing the module; the status record keeps its last place.
 void SoundStopModule(ModuleHandle* module) {
   if (module == nullptr) SoundFail("Invalid module handle");
   std::lock_guard<std::mutex> lock(playLock);
   if (playing == module) playing = nullptr;
 }
 
+// Stops the module if it plays and releases it.
 void SoundFreeModule(ModuleHandle* module) {
   if (module == nullptr) SoundFail("Invalid module handle");
   {
@@ -247,6 +255,7 @@ void SoundFreeModule(ModuleHandle* module) {
   delete module;
 }
 
+// Stops the tick source, gives interrupt 8 back, releases the output.
 void SoundClose() {
   if (!initialised) return;
   device.output->StopTickSource();

@@ -80,6 +80,7 @@ uint64_t MixSpan(MixVoice& voice, const int16_t* buffer, uint64_t position, int3
 }
 
 template <typename Fetch>
+// Mixes the voice span by span up to each end of its buffer, looping or ending there.
 void MixWith(MixVoice& voice, int32_t* accumulator, int frames, Fetch fetch) {
   const ModSample& sample = *voice.sample;
   while (frames > 0) {
@@ -109,11 +110,13 @@ void MixWith(MixVoice& voice, int32_t* accumulator, int frames, Fetch fetch) {
 
 }  // namespace
 
+// Source frames per output frame for an Amiga period.
 uint64_t StepForPeriod(uint32_t period, int mixRate) {
   if (period == 0 || mixRate <= 0) return 0;
   return (kAmigaClock << 32) / (static_cast<uint64_t>(period) * static_cast<uint64_t>(mixRate));
 }
 
+// A new note: first pass, from `startFrame`, gains from silence.
 void StartVoiceSample(MixVoice& voice, const ModSample* sample, int32_t startFrame) {
   voice.sample = sample;
   voice.inLoop = false;
@@ -123,6 +126,7 @@ void StartVoiceSample(MixVoice& voice, const ModSample* sample, int32_t startFra
   SetVoiceGains(voice, voice.targetLeft, voice.targetRight);
 }
 
+// New targets, reached by a linear ramp of kGainRampFrames frames.
 void SetVoiceGains(MixVoice& voice, int32_t left, int32_t right) {
   voice.targetLeft = std::clamp<int32_t>(left, 0, kMaxVoiceGain);
   voice.targetRight = std::clamp<int32_t>(right, 0, kMaxVoiceGain);
@@ -133,6 +137,7 @@ void SetVoiceGains(MixVoice& voice, int32_t left, int32_t right) {
   voice.rampRight = toRight / kGainRampFrames;
 }
 
+// Picks the interpolation for the mixing loops.
 void MixVoiceInto(MixVoice& voice, int32_t* accumulator, int frames, SoundInterpolation interpolation) {
   if (voice.sample == nullptr || voice.sample->frames == 0 || frames <= 0) return;
   switch (interpolation) {

@@ -5,11 +5,13 @@
 
 #include "platform/timer_interrupt.h"
 
+// Starts the thread once.
 void WallClockTicker::Start() {
   if (running_.exchange(true)) return;
   thread_ = std::thread([this] { Run(); });
 }
 
+// Stops and joins it.
 void WallClockTicker::Stop() {
   running_.store(false);
   if (thread_.joinable()) thread_.join();

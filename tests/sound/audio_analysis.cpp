@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+// RMS per window of one side.
 std::vector<double> WindowLoudness(const std::vector<int16_t>& stereo, int windowFrames, int side) {
   std::vector<double> loudness;
   size_t frames = stereo.size() / 2;
@@ -18,6 +19,7 @@ std::vector<double> WindowLoudness(const std::vector<int16_t>& stereo, int windo
   return loudness;
 }
 
+// Pearson's r.
 double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
   size_t n = std::min(a.size(), b.size());
   double meanA = 0, meanB = 0;

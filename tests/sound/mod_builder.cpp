@@ -8,6 +8,7 @@
 
 #include "sound/period_tables.h"
 
+// The signature follows the channel count unless one is given.
 ModBuilder::ModBuilder(int channels, const char* signature) : channels_(channels) {
   if (signature != nullptr) {
     signature_ = signature;
@@ -16,16 +17,19 @@ ModBuilder::ModBuilder(int channels, const char* signature) : channels_(channels
   }
 }
 
+// Appends a sample record and its data.
 int ModBuilder::AddSample(const TestSample& sample) {
   samples_.push_back(sample);
   return static_cast<int>(samples_.size());
 }
 
+// Appends an empty pattern.
 int ModBuilder::AddPattern() {
   patterns_.emplace_back(static_cast<size_t>(64 * channels_));
   return static_cast<int>(patterns_.size()) - 1;
 }
 
+// Sets one cell.
 void ModBuilder::SetCell(int pattern, int row, int channel, int period, int sample, int effect, int parameter) {
   patterns_.at(static_cast<size_t>(pattern)).at(static_cast<size_t>(row * channels_ + channel)) =
       TestCell{period, sample, effect, parameter};
@@ -34,12 +38,14 @@ void ModBuilder::SetCell(int pattern, int row, int channel, int period, int samp
 void ModBuilder::SetOrders(const std::vector<int>& orders) { orders_ = orders; }
 
 namespace {
+// A big-endian word.
 void PutWord(std::vector<uint8_t>& out, size_t at, int value) {
   out[at] = static_cast<uint8_t>(value >> 8);
   out[at + 1] = static_cast<uint8_t>(value);
 }
 }  // namespace
 
+// Header, patterns, then the sample data, as a tracker saves them.
 std::vector<uint8_t> ModBuilder::Build() const {
   std::vector<uint8_t> out(1084, 0);
   std::memcpy(out.data(), "oxlin test", 10);
@@ -70,6 +76,7 @@ std::vector<uint8_t> ModBuilder::Build() const {
   return out;
 }
 
+// Looks the name up in the finetune-0 row.
 int Note(const char* name) {
   static const char* kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
   for (int n = 0; n < 12; ++n) {
@@ -81,6 +88,7 @@ int Note(const char* name) {
   throw std::invalid_argument(name);
 }
 
+// A looping square wave.
 TestSample SquareWave(int period, int cycles) {
   TestSample sample;
   for (int c = 0; c < cycles; ++c) {
@@ -90,6 +98,7 @@ TestSample SquareWave(int period, int cycles) {
   return sample;
 }
 
+// A looping sine wave.
 TestSample SineWave(int period, int cycles) {
   TestSample sample;
   for (int i = 0; i < period * cycles; ++i) {
@@ -99,6 +108,7 @@ TestSample SineWave(int period, int cycles) {
   return sample;
 }
 
+// Noise that fades out, not looping.
 TestSample NoiseHit(int frames, uint32_t seed) {
   TestSample sample;
   uint32_t state = seed;

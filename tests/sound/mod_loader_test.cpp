@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Signatures, SignatureTest,
                                          SignatureCase{"6CHN", 6}, SignatureCase{"8CHN", 8}, SignatureCase{"FLT4", 0},
                                          SignatureCase{"2CHN", 0}, SignatureCase{"m.k.", 0}));
 
+// Loads a test module, failing the test if it does not load.
 ModModule Load(const std::vector<uint8_t>& bytes) {
   ModModule module;
   EXPECT_EQ(ParseModModule(bytes.data(), bytes.size(), module), ModLoadStatus::kOk);

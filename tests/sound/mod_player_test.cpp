@@ -9,6 +9,7 @@
 
 namespace {
 
+// Loads a test module, failing the test if it does not load.
 ModModule Load(const std::vector<uint8_t>& bytes) {
   ModModule module;
   EXPECT_EQ(ParseModModule(bytes.data(), bytes.size(), module), ModLoadStatus::kOk);

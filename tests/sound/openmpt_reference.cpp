@@ -9,6 +9,7 @@
 #include "sound/mod_loader.h"
 
 namespace {
+// libopenmpt stopping at the song's end, without dither.
 std::unique_ptr<openmpt::module> OpenReference(const std::vector<uint8_t>& bytes) {
   auto module = std::make_unique<openmpt::module>(bytes);
   module->ctl_set_text("play.at_end", "stop");
@@ -18,6 +19,7 @@ std::unique_ptr<openmpt::module> OpenReference(const std::vector<uint8_t>& bytes
 }
 }  // namespace
 
+// Reads in 480-frame chunks and asks for the position after each.
 std::vector<TimelinePoint> OpenmptTimeline(const std::vector<uint8_t>& bytes) {
   auto module = OpenReference(bytes);
   std::vector<TimelinePoint> timeline;
@@ -46,6 +48,7 @@ std::vector<int16_t> OpenmptRender(const std::vector<uint8_t>& bytes, int rate, 
 }
 
 namespace {
+// A test module, or an exception when it does not load.
 ModModule LoadOrThrow(const std::vector<uint8_t>& bytes) {
   ModModule module;
   if (ParseModModule(bytes.data(), bytes.size(), module) != ModLoadStatus::kOk) {
@@ -55,6 +58,7 @@ ModModule LoadOrThrow(const std::vector<uint8_t>& bytes) {
 }
 }  // namespace
 
+// Renders in 480-frame chunks and takes the renderer's position after each.
 std::vector<TimelinePoint> OurTimeline(const std::vector<uint8_t>& bytes, size_t chunks) {
   ModModule module = LoadOrThrow(bytes);
   auto renderer = std::make_unique<SongRenderer>();
@@ -68,6 +72,7 @@ std::vector<TimelinePoint> OurTimeline(const std::vector<uint8_t>& bytes, size_t
   return timeline;
 }
 
+// Renders the module with `settings`.
 std::vector<int16_t> OurRender(const std::vector<uint8_t>& bytes, const MixSettings& settings, size_t frames) {
   ModModule module = LoadOrThrow(bytes);
   auto renderer = std::make_unique<SongRenderer>();

@@ -30,6 +30,7 @@ class SetupScreenTest : public SoundSystemFixture {};
 uint8_t CharacterAt(int row, int column) { return TextMemory()[2 * (row * kTextColumns + column)]; }
 uint8_t AttributeAt(int row, int column) { return TextMemory()[2 * (row * kTextColumns + column) + 1]; }
 
+// Two devices and no sound.
 std::vector<SetupScreen::Output> TwoDevices() {
   return {{"Default device (dummy)", "", false}, {"Speakers", "Speakers", false}, {"No sound", "", true}};
 }

@@ -154,16 +154,19 @@ struct FailureCase {
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<uint8_t> HeaderOnly() { return std::vector<uint8_t>(600, 0); }
+// A signature that no tracker of ours wrote.
 std::vector<uint8_t> UnknownSignature() {
   std::vector<uint8_t> bytes = VolumeEffectsModule();
   std::copy_n("FLT4", 4, bytes.begin() + 1080);
   return bytes;
 }
+// The file ends inside the first pattern.
 std::vector<uint8_t> PatternsCutShort() {
   std::vector<uint8_t> bytes = VolumeEffectsModule();
   bytes.resize(1084 + 1000);
   return bytes;
 }
+// Longer than any module can be.
 std::vector<uint8_t> Oversized() {
   std::vector<uint8_t> bytes = VolumeEffectsModule();
   bytes.resize(5 * 1024 * 1024);

@@ -6,6 +6,7 @@
 #include "platform/timer_interrupt.h"
 #include "sound/sound_system.h"
 
+// Our host, an empty vector, no preset, drive C.
 void SoundSystemFixture::SetUp() {
   SetHost(&host);
   SetTimerInterruptVector(nullptr);
@@ -13,6 +14,7 @@ void SoundSystemFixture::SetUp() {
   ASSERT_TRUE(DosDriveCreate());
 }
 
+// Closes and removes everything the test left.
 void SoundSystemFixture::TearDown() {
   SoundClose();
   SoundClearPresetOptions();
@@ -21,6 +23,7 @@ void SoundSystemFixture::TearDown() {
   SetHost(nullptr);
 }
 
+// Writes the module as the program's ExtractModule would.
 void SoundSystemFixture::WriteModuleFile(const std::vector<uint8_t>& bytes) {
   ASSERT_TRUE(DosDriveCreate());
   int handle = DosCreate("c:\\test.mod");
@@ -29,6 +32,7 @@ void SoundSystemFixture::WriteModuleFile(const std::vector<uint8_t>& bytes) {
   DosClose(handle);
 }
 
+// The characters of one text row.
 std::string SoundSystemFixture::TextRow(int row) {
   std::string text;
   for (int column = 0; column < kTextColumns; ++column) {
@@ -37,10 +41,12 @@ std::string SoundSystemFixture::TextRow(int row) {
   return text;
 }
 
+// Virtual time passes, firing the ticks on the way.
 void SoundSystemFixture::Advance(int milliseconds) {
   host.IdleUntil(host.Now() + static_cast<uint64_t>(milliseconds) * 1'000'000);
 }
 
+// Keeps every tick's samples and size.
 void RecordingSink::WriteAudio(const int16_t* data, int frames, int channelCount) {
   channels = channelCount;
   tickFrames.push_back(frames);

@@ -12,6 +12,7 @@ constexpr int kVolumeSlide = 0xA;
 constexpr int kExtended = 0xE;
 }  // namespace
 
+// Cxx, Axy, fine volume slides, tremolo, note cut, 5xy and 6xy, sample volumes.
 std::vector<uint8_t> VolumeEffectsModule() {
   ModBuilder mod(4);
   int square = mod.AddSample(SquareWave(32, 4));
@@ -52,6 +53,7 @@ std::vector<uint8_t> VolumeEffectsModule() {
   return mod.Build();
 }
 
+// Slides, fine slides, arpeggio, tone portamento, glissando, vibrato waveforms, E5x.
 std::vector<uint8_t> PitchEffectsModule() {
   ModBuilder mod(4);  // one tone per side: channel 0 left, channel 1 right
   int sine = mod.AddSample(SineWave(32, 8));
@@ -90,6 +92,7 @@ std::vector<uint8_t> PitchEffectsModule() {
   return mod.Build();
 }
 
+// Sample offsets, a loop after a long first pass, retrigger, note delays, pattern delay.
 std::vector<uint8_t> SampleEffectsModule() {
   ModBuilder mod(4);
   int hit = mod.AddSample(NoiseHit(12000, 3));
@@ -119,6 +122,7 @@ std::vector<uint8_t> SampleEffectsModule() {
   return mod.Build();
 }
 
+// 8xx moving one channel across while others play.
 std::vector<uint8_t> PanningModule() {
   ModBuilder mod(4);
   int square = mod.AddSample(SquareWave(32, 4));
@@ -133,6 +137,7 @@ std::vector<uint8_t> PanningModule() {
   return mod.Build();
 }
 
+// The 36 notes of the table, four rows each.
 std::vector<uint8_t> HeldNotesModule(int finetune) {
   ModBuilder mod(4);
   TestSample wave = SineWave(32, 8);
@@ -149,6 +154,7 @@ std::vector<uint8_t> HeldNotesModule(int finetune) {
   return mod.Build();
 }
 
+// Bass, lead, drums and pads on eight channels.
 std::vector<uint8_t> BusyEightChannelModule() {
   ModBuilder mod(8);
   int bass = mod.AddSample(SquareWave(64, 4));

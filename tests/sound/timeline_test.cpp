@@ -30,6 +30,7 @@ ModBuilder BaseModule(int channels, int patterns, int speed) {
   return mod;
 }
 
+// Speed and tempo changes, ticks of 10 to 31.25 ms.
 std::vector<uint8_t> SpeedAndTempo() {
   ModBuilder mod = BaseModule(4, 2, 4);
   mod.SetCell(0, 8, 1, 0, 0, 0xF, 3);      // speed 3
@@ -44,6 +45,7 @@ std::vector<uint8_t> SpeedAndTempo() {
   return mod.Build();
 }
 
+// Dxx in decimal, Bxx, and both on one row.
 std::vector<uint8_t> BreaksAndJumps() {
   ModBuilder mod = BaseModule(4, 3, 4);
   mod.SetCell(0, 10, 2, 0, 0, 0xD, 0x12);  // to row 12 of the next position (decimal)
@@ -55,6 +57,7 @@ std::vector<uint8_t> BreaksAndJumps() {
   return mod.Build();
 }
 
+// E6x loops and EEx delays.
 std::vector<uint8_t> LoopsAndDelays() {
   ModBuilder mod = BaseModule(4, 2, 3);
   mod.SetCell(0, 4, 1, 0, 0, 0xE, 0x60);   // loop from row 4 ...
@@ -68,6 +71,7 @@ std::vector<uint8_t> LoopsAndDelays() {
   return mod.Build();
 }
 
+// Eight channels with note delays, a cut and a break.
 std::vector<uint8_t> EightChannelsWithNoteDelays() {
   ModBuilder mod = BaseModule(8, 2, 5);
   mod.SetCell(0, 3, 5, Note("E-2"), 1, 0xE, 0xD2);
