@@ -31,7 +31,8 @@ struct Slope {
 // otherwise alias the global pointer) and makes a pixel from the texel
 // address parts and the old pixel.
 
-// Texel (u >> 16, v >> 16) of the 128-wide map.
+// Texel (u >> 16, v >> 16) of the 128-wide map. The address is taken
+// modulo 65536 and then, to stay inside the 32 KiB map, modulo 32768.
 struct Texel128Rule {
   static const uint8_t* Texture() { return Texture128; }
   static uint8_t Pixel(const uint8_t* texture, uint8_t, int32_t u, int32_t v) {
@@ -66,6 +67,8 @@ EdgePoint FixedPoint(const Corner& c) {
 
 // Per-row steps from one corner to another, 0 for a flat edge. Most edges
 // of small faces span a single row, where the quotients are the differences.
+// Always inlined: as a call, returning the three steps costs a fifth of a
+// small face's time.
 [[gnu::always_inline]] inline Slope SlopeBetween(const Corner& from, const Corner& to) {
   if (from.y == to.y) return {0, 0, 0};
   int32_t rows = to.y - from.y;
