@@ -1,6 +1,8 @@
 // The current host, the process exit and the termination-signal relay.
 #include "platform/host.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -53,6 +55,17 @@ void SetTerminationHandler(TerminationHandler handler) { terminationHandler = ha
 
 // Records a signal; safe inside a signal handler.
 void NoteTerminationSignal(int signalNumber) { pendingSignal = signalNumber; }
+
+// Signal handler: only records the signal; the main flow acts on it.
+static void OnTerminationSignal(int signalNumber) { NoteTerminationSignal(signalNumber); }
+
+// sigaction without SA_RESTART, so that a blocking wait wakes up early.
+void InstallTerminationSignalHandlers() {
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
 
 // Runs the termination handler once for a pending signal.
 void ServicePendingSignal() {

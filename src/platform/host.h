@@ -71,3 +71,6 @@ void SetTerminationHandler(TerminationHandler handler);
 void ServicePendingSignal();
 // Async-signal-safe: records the signal for ServicePendingSignal.
 void NoteTerminationSignal(int signalNumber);
+// Routes SIGINT, SIGTERM and SIGHUP to NoteTerminationSignal (real hosts call
+// it once before the program sequence runs).
+void InstallTerminationSignalHandlers();

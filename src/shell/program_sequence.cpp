@@ -3,9 +3,14 @@
 
 #include <cstring>
 
+#include "data/embedded_data.h"
+#include "effects/packed_images.h"
+#include "effects/tunnel_map.h"
+#include "pipeline/decode_mesh.h"
 #include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/io_ports.h"
+#include "scenes/scenes.h"
 #include "shell/frame_clock.h"
 #include "shell/lookup_tables.h"
 #include "shell/palettes.h"
@@ -34,6 +39,9 @@ void RunProgram() {
   ShowDevice = SoundChosenDevice();         // 9
   ShowModule = SoundLoadModule("c:\\test.mod");  // 10
   DiscardModuleFile();                      // 11
+  UnpackNibbles(PackedTexture, Texture128, 0);  // 12
+  BuildTunnelMap();                         // 13: 25 progress dots
+  for (const EmbeddedMesh& mesh : EmbeddedMeshes) DecodeMesh(mesh);  // 14: 52 dots
   std::memset(BasePalette, 0, sizeof BasePalette);  // 15
   std::memset(ShownPalette, 0, sizeof ShownPalette);
   std::memset(SparePalette, 0, sizeof SparePalette);
@@ -46,5 +54,12 @@ void RunProgram() {
   SetMusicVolume(32);                       // 22
   StartFrameClock();                        // 23
   FrameClockRunning = true;
+  SceneOxlin();                             // 24
+  SceneHorblin();
+  SceneTamrik();
+  SceneVase();
+  SceneTunnel();
+  SceneMask();
+  SceneSphere();
   Shutdown();                               // 25
 }

@@ -1,0 +1,207 @@
+// The capture host: virtual time, sampled frames, mixed audio.
+#include "platform/capture/capture_host.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dos_files.h"
+#include "platform/keyboard_controller.h"
+#include "platform/vga.h"
+#include "platform/vga_picture.h"
+
+namespace {
+
+CaptureHost* hostForExit = nullptr;
+
+// An exit() that bypasses ExitProcess (a library giving up) must not leave
+// partial outputs or drive C behind.
+void RestoreAtExit() {
+  if (hostForExit != nullptr) hostForExit->RestoreAfterForeignExit();
+}
+
+}  // namespace
+
+CaptureHost::CaptureHost(const CaptureOptions& options, CaptureOutput* output,
+                         ContactSheet* sheet, ProgressLine* progress,
+                         const char* const* sceneName)
+    : options_(options),
+      output_(output),
+      sheet_(sheet),
+      progress_(progress),
+      sceneName_(sceneName),
+      width_(CaptureFrameWidth(options)),
+      height_(CaptureFrameHeight(options)),
+      stopTime_(options.seconds > 0.0
+                    ? static_cast<uint64_t>(std::llround(options.seconds * 1e9))
+                    : UINT64_MAX) {
+  frame_.resize(3 * static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  thumbnail_.resize(3 * kSheetPictureWidth * kSheetPictureHeight);
+  if (hostForExit == nullptr) {
+    hostForExit = this;
+    std::atexit(RestoreAtExit);
+  }
+}
+
+CaptureHost::~CaptureHost() {
+  if (hostForExit == this) hostForExit = nullptr;
+}
+
+// Outputs removed unless Finish completed them; drive C removed.
+void CaptureHost::RestoreAfterForeignExit() {
+  if (finished_) return;
+  finished_ = true;
+  if (output_ != nullptr) output_->Abort();
+  DosDriveRemove();
+}
+
+// At 50 fps a slot not taken at its frame boundary is taken at its odd
+// instant; at other rates every instant in [from, to) is taken as it passes.
+// The display holds still meanwhile, so the current state is the state at
+// each instant.
+void CaptureHost::OnTimePassing(uint64_t from, uint64_t to) {
+  NoteDisplayChange();
+  if (options_.fps == 50) {
+    for (uint64_t odd = CaptureOddInstant(nextSlot_); odd < to; odd = CaptureOddInstant(nextSlot_)) {
+      if (odd >= from) TakeFrame(odd + 1);
+      ++nextSlot_;
+    }
+  } else {
+    for (uint64_t instant = CaptureSampleInstant(nextSlot_, options_.fps); instant < to;
+         instant = CaptureSampleInstant(nextSlot_, options_.fps)) {
+      if (instant >= from) TakeFrame(instant + 1);
+      ++nextSlot_;
+    }
+  }
+  if (!stopRequested_ && to >= stopTime_) {
+    stopRequested_ = true;
+    KeyboardPressEscape();
+    KeyboardReleaseEscape();
+  }
+  if (progress_ != nullptr) progress_->Update(to, SceneName());
+}
+
+// A frame boundary on the even tick of the pending slot takes that slot: the
+// display shows exactly what the frame that ends here presented.
+void CaptureHost::FrameBoundary() {
+  NoteDisplayChange();
+  if (options_.fps == 50 && Now() == CaptureSampleInstant(nextSlot_, 50) + 1) {
+    TakeFrame(Now());
+    ++nextSlot_;
+  }
+  generationAtBoundary_ = VgaGeneration;
+  frameChanged_ = false;
+}
+
+// Counts the running frame once as a present as soon as it has changed
+// anything on the display.
+void CaptureHost::NoteDisplayChange() {
+  if (frameChanged_ || VgaGeneration == generationAtBoundary_) {
+    return;
+  }
+  frameChanged_ = true;
+  ++presents_;
+}
+
+// One video frame of the display as it is now; every few seconds a picture
+// for the contact sheet too. The presents since the previous video frame
+// tell whether one was lost (two or more) or is shown again (none).
+void CaptureHost::TakeFrame(uint64_t showTime) {
+  uint64_t presents = presents_ - presentsAtLastFrame_;
+  presentsAtLastFrame_ = presents_;
+  if (presentSeen_) {
+    if (presents == 0) ++statistics_.repeated;
+    if (presents > 1) statistics_.dropped += presents - 1;
+  }
+  if (presents > 0) presentSeen_ = true;
+  ++statistics_.frames;
+
+  static uint32_t scanLines[kVgaScanLines * kVgaColumns];
+  VgaRenderScanLines(Vga, scanLines);
+  if (output_ != nullptr) {
+    VgaRenderFrame(Vga, width_, height_, frame_.data(), scanLines);
+    if (failure_.empty() && !output_->WriteFrame(frame_.data())) Fail(output_->Error());
+  }
+  if (sheet_ != nullptr && showTime >= nextSheetTime_) {
+    VgaRenderFrame(Vga, kSheetPictureWidth, kSheetPictureHeight, thumbnail_.data(), scanLines);
+    sheet_->Add(thumbnail_.data(), FormatShowTime(showTime) + " " + SceneName());
+    nextSheetTime_ += kContactSheetInterval;
+  }
+}
+
+// Audio arrives per tick on this thread (the virtual clock raises the ticks);
+// mono is widened to the outputs' stereo.
+void CaptureHost::WriteAudio(const int16_t* samples, int frames, int channels) {
+  statistics_.audioFrames += static_cast<uint64_t>(frames);
+  if (output_ == nullptr || !failure_.empty()) return;
+  const int16_t* stereo = samples;
+  if (channels != 2) {
+    stereo_.resize(2 * static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+      int16_t value = samples[static_cast<size_t>(i) * static_cast<size_t>(channels)];
+      stereo_[2 * static_cast<size_t>(i)] = value;
+      stereo_[2 * static_cast<size_t>(i) + 1] = value;
+    }
+    stereo = stereo_.data();
+  }
+  if (!output_->WriteAudio(stereo, frames)) Fail(output_->Error());
+}
+
+const char* CaptureHost::SceneName() const {
+  return sceneName_ != nullptr && *sceneName_ != nullptr ? *sceneName_ : "";
+}
+
+void CaptureHost::Fail(const std::string& message) {
+  if (!failure_.empty()) return;
+  failure_ = message;
+  KeyboardPressEscape();
+}
+
+// The show's own clean-up has run; the DOS drive is removed once more in
+// case a failure path skipped it.
+int CaptureHost::Finish(int status) {
+  finished_ = true;
+  DosDriveRemove();
+  if (progress_ != nullptr) progress_->Clear();
+  std::string error = failure_;
+  if (error.empty() && status != 0) error = "the show ended with status " + std::to_string(status);
+  if (output_ != nullptr) {
+    if (!error.empty()) {
+      output_->Abort();
+    } else {
+      output_->Finish(&error);  // leaves the reason in `error` when it fails
+    }
+  }
+  if (error.empty() && sheet_ != nullptr && !options_.contactSheet.empty()) {
+    sheet_->Write(options_.contactSheet, &error);
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "oxlin-capture: %s\n", error.c_str());
+    return status != 0 ? status : 1;
+  }
+  // Doubled and dropped frames mean something at the show's own 50 fps only.
+  char pacing[96] = "";
+  if (options_.fps == 50) {
+    std::snprintf(pacing, sizeof pacing, "; %llu frames repeated, %llu dropped",
+                  static_cast<unsigned long long>(statistics_.repeated),
+                  static_cast<unsigned long long>(statistics_.dropped));
+  }
+  std::fprintf(stderr,
+               "oxlin-capture: recorded %s of the show: %llu frames at %d fps (%dx%d), %llu audio "
+               "frames at %d Hz%s; %.1fx real time\n",
+               FormatShowTime(Now()).c_str(), static_cast<unsigned long long>(statistics_.frames),
+               options_.fps, width_, height_,
+               static_cast<unsigned long long>(statistics_.audioFrames), options_.audioRate, pacing,
+               progress_ != nullptr ? progress_->Speed(Now()) : 0.0);
+  return 0;
+}
+
+void CaptureHost::ExitProcess(int status) { std::exit(Finish(status)); }
+
+void CaptureHost::ExitBySignal(int signalNumber) {
+  finished_ = true;
+  DosDriveRemove();
+  if (progress_ != nullptr) progress_->Clear();
+  if (output_ != nullptr) output_->Abort();
+  Host::ExitBySignal(signalNumber);
+}

@@ -1,0 +1,116 @@
+// The host of `oxlin-capture`: the program on the virtual clock (time passes
+// only while it waits, ticks every 10 ms, retraces at the VGA's rate), with
+// the emulated display sampled at a fixed video frame rate and each tick's
+// mixed audio taken from the sound system.
+//
+// Sampling instants. The frame clock ends its wait on a tick, and at the
+// show's pace on every second one, so at 50 fps video frame k (k >= 1, the
+// slot of 20k ms) is taken at a frame boundary on tick 2k (at 20k ms: the
+// display then holds exactly what the frame that ends there presented), and
+// otherwise just before tick 2k + 1 (20k + 10 ms - 1 ns), where frames end
+// their wait once some frame has taken three ticks. Each frame the show
+// presents then appears exactly once, whichever ticks its frames end on. At
+// 60 and 70 fps frame k is taken just before k/fps. The first frame shows the
+// screen before the first present; a slot that the end of the run cuts short
+// is not recorded.
+//
+//   CaptureHost host(options, &output, &sheet, &progress, &CurrentSceneName);
+//   SetHost(&host);
+//   SoundOptions sound;  sound.output = SoundOutputKind::kCapture;
+//   sound.captureSink = &host.Audio();  SoundPresetOptions(sound);
+//   RunProgram();   // ends in host.ExitProcess, which completes the output
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/capture/capture_options.h"
+#include "platform/capture/capture_output.h"
+#include "platform/capture/contact_sheet.h"
+#include "platform/capture/progress_line.h"
+#include "platform/virtual_clock_host.h"
+#include "sound/sound_options.h"
+
+// Just before slot k of a frame rate: ceil(k / fps seconds) - 1 ns (k >= 1).
+constexpr uint64_t CaptureSampleInstant(uint64_t k, int fps) {
+  const uint64_t rate = static_cast<uint64_t>(fps);
+  return (k * 1'000'000'000ull + rate - 1) / rate - 1;
+}
+
+// At 50 fps, the latest instant of slot k: just before tick 2k + 1.
+constexpr uint64_t CaptureOddInstant(uint64_t k) { return CaptureSampleInstant(k, 50) + 10'000'000; }
+
+// Seconds between the contact sheet's pictures.
+inline constexpr uint64_t kContactSheetInterval = 5'000'000'000ull;
+
+// A present is a frame (boundary to boundary) that changed the display.
+struct CaptureStatistics {
+  uint64_t frames = 0;       // video frames taken
+  uint64_t repeated = 0;     // video frames with no present since the one before
+  uint64_t dropped = 0;      // presents beyond one between two video frames: never seen
+  uint64_t audioFrames = 0;  // audio sample frames received
+};
+
+class CaptureHost : public VirtualClockHost, private AudioSink {
+ public:
+  // `output`, `sheet` and `progress` may be null (none of it). `sceneName`
+  // points at the program's name of the running scene (CurrentSceneName) for
+  // the progress line and the sheet's labels; null when there is none.
+  CaptureHost(const CaptureOptions& options, CaptureOutput* output, ContactSheet* sheet,
+              ProgressLine* progress, const char* const* sceneName);
+  ~CaptureHost() override;
+  CaptureHost(const CaptureHost&) = delete;
+  CaptureHost& operator=(const CaptureHost&) = delete;
+
+  AudioSink& Audio() { return *this; }
+  void FrameBoundary() override;
+  // Completes (status 0) or removes (otherwise) the outputs, then exits.
+  [[noreturn]] void ExitProcess(int status) override;
+  // Removes the outputs, then dies of the signal.
+  [[noreturn]] void ExitBySignal(int signalNumber) override;
+
+  // Completes or removes the outputs and reports; the exit status to use.
+  int Finish(int status);
+  const CaptureStatistics& Statistics() const { return statistics_; }
+  // The first failure of an output, empty while there is none.
+  const std::string& Failure() const { return failure_; }
+  // For an exit() that did not come through ExitProcess.
+  void RestoreAfterForeignExit();
+
+ protected:
+  void OnTimePassing(uint64_t from, uint64_t to) override;
+
+ private:
+  void WriteAudio(const int16_t* samples, int frames, int channels) override;
+  void NoteDisplayChange();
+  // Takes a video frame of the display as it is; `showTime` labels it.
+  void TakeFrame(uint64_t showTime);
+  // Records the first failure and ends the show through its Escape path, so
+  // that its own clean-up runs.
+  void Fail(const std::string& message);
+  const char* SceneName() const;
+
+  CaptureOptions options_;
+  CaptureOutput* output_;
+  ContactSheet* sheet_;
+  ProgressLine* progress_;
+  const char* const* sceneName_;
+  int width_;
+  int height_;
+  uint64_t nextSlot_ = 1;
+  uint64_t nextSheetTime_ = kContactSheetInterval;
+  uint64_t stopTime_;  // UINT64_MAX: the whole show
+  bool stopRequested_ = false;
+  uint32_t generationAtBoundary_ = 0;
+  bool frameChanged_ = false;
+  uint64_t presents_ = 0;
+  uint64_t presentsAtLastFrame_ = 0;
+  bool presentSeen_ = false;
+  bool finished_ = false;
+  std::string failure_;
+  CaptureStatistics statistics_;
+  std::vector<uint8_t> frame_;
+  std::vector<uint8_t> thumbnail_;
+  std::vector<int16_t> stereo_;
+};

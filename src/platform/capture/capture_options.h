@@ -1,0 +1,42 @@
+// The command line of `oxlin-capture`:
+//
+//   oxlin-capture [options] OUT
+//     OUT.mp4 / OUT.mkv / OUT.webm   a video file, encoded by ffmpeg
+//     OUT/ (or an existing directory) PNG frames frame-00000.png ... and audio.wav
+//   --fps 50|60|70        video frames per second (50, the show's own pace)
+//   --scale N             N x (320x240) pixels per frame, 1-8 (default 2)
+//   --audio-rate HZ       mixing rate, 8000-96000 (default 48000)
+//   --seconds S           stop after S seconds of the show (through its Escape path)
+//   --contact-sheet PNG   also a sheet of labelled frames, one every 5 s (OUT optional)
+//
+//   CaptureOptions options;
+//   std::string error;
+//   if (!ParseCaptureArguments(argc, argv, &options, &error)) fail(error);
+#pragma once
+
+#include <string>
+
+enum class CaptureFormat { kNone, kFrameDirectory, kMp4, kMkv, kWebm };
+
+struct CaptureOptions {
+  std::string output;  // empty only with a contact sheet and no OUT
+  CaptureFormat format = CaptureFormat::kNone;
+  int fps = 50;
+  int scale = 2;
+  int audioRate = 48000;
+  double seconds = 0.0;  // 0: the whole show
+  std::string contactSheet;
+  bool help = false;
+};
+
+// False, with a one-line message, for anything it does not understand. An
+// OUT that exists as a directory is taken as a frame directory.
+bool ParseCaptureArguments(int argc, const char* const* argv, CaptureOptions* options,
+                           std::string* error);
+
+// The usage text printed by --help.
+const char* CaptureUsage();
+
+// Frame width and height of a capture: 320 x 240 per scale unit.
+inline int CaptureFrameWidth(const CaptureOptions& options) { return 320 * options.scale; }
+inline int CaptureFrameHeight(const CaptureOptions& options) { return 240 * options.scale; }

@@ -1,0 +1,21 @@
+// Where a capture's pictures and sound go: a video file through ffmpeg, or a
+// directory of PNG frames with a WAV file. Frames are RGB24 of the size the
+// output was started with; audio is interleaved 16-bit stereo. A write that
+// fails leaves the reason in Error(); Finish completes the output, Abort
+// removes whatever it had written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CaptureOutput {
+ public:
+  virtual ~CaptureOutput() = default;
+  virtual bool WriteFrame(const uint8_t* rgb) = 0;
+  virtual bool WriteAudio(const int16_t* samples, int frames) = 0;
+  virtual bool Finish(std::string* error) = 0;
+  virtual void Abort() = 0;
+  virtual const std::string& Error() const = 0;
+  // Frames written so far.
+  virtual uint64_t Frames() const = 0;
+};

@@ -1,0 +1,89 @@
+// PNG writing and reading through libpng.
+#include "platform/capture/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// zlib level 6 with the Sub and Paeth filters: the show's flat areas and
+// gradients compress well, at about twice the speed of trying every filter.
+constexpr int kCompressionLevel = 6;
+
+}  // namespace
+
+// libpng reports errors by longjmp; everything it owns is released on both paths.
+bool WritePngFile(const std::string& path, const uint8_t* rgb, int width, int height,
+                  std::string* error) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  bool ok = png != nullptr && info != nullptr;
+  if (ok) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+      ok = false;
+    } else {
+      png_init_io(png, file);
+      png_set_compression_level(png, kCompressionLevel);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_PAETH);
+      png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                   PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                   PNG_FILTER_TYPE_BASE);
+      for (int y = 0; y < height; ++y) {
+        rows[static_cast<size_t>(y)] =
+            const_cast<png_bytep>(rgb + 3 * static_cast<size_t>(width) * static_cast<size_t>(y));
+      }
+      png_set_rows(png, info, rows.data());
+      png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    }
+  }
+  png_destroy_write_struct(&png, &info);
+  bool closed = std::fclose(file) == 0;
+  if (!ok || !closed) {
+    std::string reason = closed ? "PNG encoding failed" : std::strerror(errno);
+    *error = "cannot write " + path + ": " + reason;
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Only 8-bit RGB without alpha is accepted.
+bool ReadPngFile(const std::string& path, std::string* rgb, int* width, int* height) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool ok = png != nullptr && info != nullptr;
+  if (ok) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+      ok = false;
+    } else {
+      png_init_io(png, file);
+      png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+      ok = png_get_bit_depth(png, info) == 8 && png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB;
+      if (ok) {
+        *width = static_cast<int>(png_get_image_width(png, info));
+        *height = static_cast<int>(png_get_image_height(png, info));
+        png_bytepp rows = png_get_rows(png, info);
+        size_t rowBytes = 3 * static_cast<size_t>(*width);
+        rgb->resize(rowBytes * static_cast<size_t>(*height));
+        for (int y = 0; y < *height; ++y) {
+          std::memcpy(rgb->data() + rowBytes * static_cast<size_t>(y), rows[y], rowBytes);
+        }
+      }
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return ok;
+}

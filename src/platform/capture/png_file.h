@@ -1,0 +1,18 @@
+// PNG files of RGB pictures, written the same way every time: fixed zlib
+// level and filters, no time stamp or other varying chunk, so that the same
+// picture always gives the same bytes.
+//
+//   std::string error;
+//   if (!WritePngFile("frame-00000.png", rgb, 640, 480, &error)) fail(error);
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Writes `height` rows of `width` RGB24 pixels; false with the reason.
+bool WritePngFile(const std::string& path, const uint8_t* rgb, int width, int height,
+                  std::string* error);
+
+// Reads an 8-bit RGB PNG (as written above) into `rgb`; false when the file
+// is missing or of another kind. For checks and tests.
+bool ReadPngFile(const std::string& path, std::string* rgb, int* width, int* height);

@@ -1,0 +1,63 @@
+// The host of the `oxlin` program on a desktop: real time on the steady
+// clock, the window for the graphics mode, the terminal for the text mode,
+// and a clean terminal on every way out (normal end, signal, sound error).
+// Timer ticks come from the sound system's output, not from this host.
+//
+//   static NativeHost host;
+//   std::string why;
+//   if (!host.Open(&why)) return ReportNoDisplay(why);
+//   SetHost(&host);
+//   InstallTerminationSignalHandlers();
+//   RunProgram();
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/native/frame_pacing.h"
+#include "platform/native/sdl_window.h"
+#include "platform/native/terminal_screen.h"
+
+class NativeHost : public Host {
+ public:
+  NativeHost();
+
+  // Opens the (hidden) window; false, with the reason, without a display.
+  bool Open(std::string* failure);
+
+  uint64_t Now() override;
+  void IdleUntil(uint64_t deadline) override;
+  void IdleForTick() override;
+  bool DrivesTimerTicks() const override { return false; }
+  void FrameBoundary() override;
+  void TextScreenChanged() override;
+  bool HasInteractiveTerminal() const override { return terminal_.IsInteractive(); }
+  TextKey ReadTextKey(bool wait) override;
+  [[noreturn]] void ExitProcess(int status) override;
+  [[noreturn]] void ExitBySignal(int signalNumber) override;
+
+  // Intervals between the frames presented so far.
+  const FramePacing& Pacing() const { return pacing_; }
+  const SdlWindow& Window() const { return window_; }
+  // For an exit() that did not come through ExitProcess: terminal restored,
+  // drive C removed.
+  void RestoreAfterForeignExit();
+
+ private:
+  // Signals always; window and terminal events at most every millisecond
+  // unless `now` asks for them at once.
+  void ServiceIdlePoint(bool now);
+  // Terminal as it was, window gone, SDL ended.
+  void RestoreHostState();
+
+  uint64_t start_;
+  uint64_t lastPump_ = 0;
+  uint64_t lastTickSeen_ = 0;
+  uint32_t presentedGeneration_ = 0;
+  bool graphicsSeen_ = false;
+  bool showEnded_ = false;
+  SdlWindow window_;
+  TerminalScreen terminal_;
+  FramePacing pacing_;
+};

@@ -1,0 +1,185 @@
+// The SDL2 window that shows the emulated VGA.
+#include "platform/native/sdl_window.h"
+
+#include <cstring>
+
+#include "platform/keyboard_controller.h"
+#include "platform/native/window_layout.h"
+#include "platform/vga_picture.h"
+
+namespace {
+
+// Video drivers that SDL uses when no screen is reachable; nobody sees them.
+bool IsInvisibleDriver(const char* driver) {
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
+}
+
+// The largest whole multiple of 320x240 that fits the desktop, at least 2.
+void DefaultWindowSize(int* width, int* height) {
+  int scale = 3;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (scale > 2 && (320 * scale > usable.w || 240 * scale > usable.h)) --scale;
+  }
+  *width = 320 * scale;
+  *height = 240 * scale;
+}
+
+}  // namespace
+
+SdlWindow::~SdlWindow() { Close(); }
+
+// SDL must leave SIGINT and SIGTERM to the program (they end the run through
+// its clean-up), and presents must never wait for a vertical sync.
+bool SdlWindow::Open(std::string* failure) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *failure = SDL_GetError();
+    return false;
+  }
+  if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    *failure = "only an offscreen video driver is available";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  int width = 0;
+  int height = 0;
+  DefaultWindowSize(&width, &height);
+  window_ = SDL_CreateWindow("oxlin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                                         SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ != nullptr) {
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 kVgaColumns, kVgaScanLines);
+  }
+  if (texture_ == nullptr) {
+    *failure = SDL_GetError();
+    Close();
+    return false;
+  }
+  return true;
+}
+
+// Maps the window the first time the graphics mode starts.
+void SdlWindow::Show() {
+  if (window_ == nullptr || shown_) return;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  shown_ = true;
+  Draw();
+}
+
+// Unmaps the window when the show is over.
+void SdlWindow::Hide() {
+  if (window_ == nullptr || !shown_) return;
+  SDL_HideWindow(window_);
+  shown_ = false;
+}
+
+// The scan lines go straight into the streaming texture.
+void SdlWindow::Present(const VgaState& vga) {
+  if (texture_ == nullptr) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  if (pitch == kVgaColumns * 4) {
+    VgaRenderScanLines(vga, static_cast<uint32_t*>(pixels));
+  } else {
+    static uint32_t lines[kVgaScanLines * kVgaColumns];
+    VgaRenderScanLines(vga, lines);
+    for (int line = 0; line < kVgaScanLines; ++line) {
+      std::memcpy(static_cast<uint8_t*>(pixels) + line * pitch, lines + line * kVgaColumns,
+                  kVgaColumns * 4);
+    }
+  }
+  SDL_UnlockTexture(texture_);
+  miscOutput_ = vga.miscOutput;
+  hasPicture_ = true;
+  Draw();
+}
+
+// Black everywhere, then the scan lines into their place in the 4:3 frame.
+void SdlWindow::Draw() {
+  if (renderer_ == nullptr || !shown_) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderClear(renderer_);
+  if (hasPicture_) {
+    WindowLayout layout = LayoutPictureInWindow(width, height, miscOutput_);
+    SDL_Rect frame = {layout.frame.x, layout.frame.y, layout.frame.width, layout.frame.height};
+    SDL_Rect lines = {layout.lines.x, layout.lines.y, layout.lines.width, layout.lines.height};
+    SDL_RenderSetClipRect(renderer_, &frame);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &lines);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+// Desktop-sized full screen and back.
+void SdlWindow::ToggleFullScreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Escape and closing reach the keyboard controller; a resized or uncovered
+// window is drawn again from the last picture.
+void SdlWindow::PumpEvents() {
+  if (window_ == nullptr) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        KeyboardPressEscape();
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE) {
+          if (event.key.repeat == 0) KeyboardPressEscape();
+        } else if (event.key.keysym.sym == SDLK_F11 ||
+                   (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
+          if (event.key.repeat == 0) ToggleFullScreen();
+        }
+        break;
+      case SDL_KEYUP:
+        if (event.key.keysym.sym == SDLK_ESCAPE) KeyboardReleaseEscape();
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          KeyboardPressEscape();
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          Draw();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Everything SDL holds, in reverse order of creation.
+void SdlWindow::Close() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  shown_ = false;
+  if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+// For reports: which renderer draws the window.
+const char* SdlWindow::RendererName() const {
+  SDL_RendererInfo info;
+  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+  return info.name;
+}

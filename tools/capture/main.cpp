@@ -1,0 +1,65 @@
+// oxlin-capture: records the show without a display, on a virtual clock, to
+// a video file (through ffmpeg) or to PNG frames and a WAV file. See
+// capture_options.h for the command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/capture/capture_host.h"
+#include "platform/capture/capture_options.h"
+#include "platform/capture/contact_sheet.h"
+#include "platform/capture/ffmpeg_output.h"
+#include "platform/capture/frame_directory_output.h"
+#include "platform/capture/progress_line.h"
+#include "platform/host.h"
+#include "shell/program_sequence.h"
+#include "sound/sound_options.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "oxlin-capture: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CaptureOptions options;
+  std::string error;
+  if (!ParseCaptureArguments(argc, argv, &options, &error)) return Fail(error);
+  if (options.help) {
+    std::fputs(CaptureUsage(), stdout);
+    return 0;
+  }
+  static std::unique_ptr<CaptureOutput> output;
+  if (options.format == CaptureFormat::kFrameDirectory) {
+    auto directory = std::make_unique<FrameDirectoryOutput>();
+    if (!directory->Start(options.output, CaptureFrameWidth(options), CaptureFrameHeight(options),
+                          options.audioRate, &error)) {
+      return Fail(error);
+    }
+    output = std::move(directory);
+  } else if (options.format != CaptureFormat::kNone) {
+    auto video = std::make_unique<FfmpegOutput>();
+    if (!video->Start(options, &error)) return Fail(error);
+    output = std::move(video);
+  }
+  static ContactSheet sheet;
+  static ProgressLine progress(isatty(STDERR_FILENO) == 1);
+  static CaptureHost host(options, output.get(), options.contactSheet.empty() ? nullptr : &sheet,
+                          &progress, &CurrentSceneName);
+  SetHost(&host);
+  InstallTerminationSignalHandlers();
+
+  SoundOptions sound;
+  sound.output = SoundOutputKind::kCapture;
+  sound.mixRate = options.audioRate;
+  sound.stereo = true;
+  sound.captureSink = &host.Audio();
+  SoundPresetOptions(sound);
+
+  RunProgram();
+}
