@@ -20,13 +20,20 @@
 
 const char* CurrentSceneName = "start-up";
 
-// Start-up steps 2-23, then the scenes, then Shutdown. The host and the
-// sound system's own set-up (step 1) are done by the program's entry point.
+// The whole run. The host and the sound system's own set-up (step 1) are
+// done by the program's entry point.
 void RunProgram() {
   SetTerminationHandler(ShutdownForSignal);
   // Drive C's root for this run. When it cannot be made, the module file
   // cannot be written and the sound system's load reports it.
   DosDriveCreate();
+  RunStartUp();
+  RunShow();
+}
+
+// Start-up steps 2-15: buffers, tables, the sound system and the module,
+// the tunnel map, the meshes, the cleared palettes; all in text mode.
+void RunStartUp() {
   AllocateSharedBuffers();                  // 2
   BuildTrigTables();                        // 3
   ProgressCounter = 0;                      // 4
@@ -45,6 +52,11 @@ void RunProgram() {
   std::memset(BasePalette, 0, sizeof BasePalette);  // 15
   std::memset(ShownPalette, 0, sizeof ShownPalette);
   std::memset(SparePalette, 0, sizeof SparePalette);
+}
+
+// Steps 16-25: graphics mode, the music, the frame clock, the seven scenes,
+// Shutdown.
+void RunShow() {
   SetVideoMode(0x13);                       // 16
   SetSyncPolarity();                        // 17
   OutPort(0x21, static_cast<uint8_t>(InPort(0x21) | 0x02));  // 18: keyboard interrupt masked
