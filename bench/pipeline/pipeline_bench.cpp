@@ -16,16 +16,24 @@
 #include "shell/screen_output.h"
 #include "shell/shared_buffers.h"
 #include "shell/sound_objects.h"
-#include "stand_in_meshes.h"
+#include "data/embedded_data.h"
 
 namespace {
 
 PlayerStatus benchStatus;
 
+// One of the six embedded meshes by name.
+const EmbeddedMesh& MeshNamed(const char* name) {
+  for (const EmbeddedMesh& mesh : EmbeddedMeshes) {
+    if (std::strcmp(mesh.name, name) == 0) return mesh;
+  }
+  return EmbeddedMeshes[0];
+}
+
 // The mesh decoded into the blocks, textures with some content, a clean screen.
 void PrepareScene(const char* meshName) {
   DosDriveCreate();
-  DecodeMesh(BenchMesh(meshName));
+  DecodeMesh(MeshNamed(meshName));
   DosDriveRemove();
   for (int i = 0; i < kTexture128Bytes; ++i) Texture128[i] = static_cast<uint8_t>(64 + (i * 7 >> 5) % 16);
   for (int i = 0; i < kImageBufferBytes; ++i) Texture256[i] = static_cast<uint8_t>(i ^ (i >> 8));
@@ -151,9 +159,8 @@ BENCHMARK(BM_DrawBumpObjectSphere);
 // Start-up's six DecodeMesh calls: decoding, normals, dots and mesh files.
 void BM_DecodeAllMeshes(benchmark::State& state) {
   DosDriveCreate();
-  const EmbeddedMesh* meshes = BenchMeshes();
   for (auto _ : state) {
-    for (int m = 0; m < 6; ++m) DecodeMesh(meshes[m]);
+    for (const EmbeddedMesh& mesh : EmbeddedMeshes) DecodeMesh(mesh);
     benchmark::ClobberMemory();
   }
   DosDriveRemove();

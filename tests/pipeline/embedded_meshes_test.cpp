@@ -1,8 +1,6 @@
-// Start-up's decoding of the six embedded meshes, once they are generated:
-// their encodings, the dots, and the facts of the meshes that the scenes
-// and the environment mapping rely on.
-#ifdef OXLIN_EMBEDDED_MESHES
-
+// Start-up's decoding of the six embedded meshes: their encodings, the
+// dots, and the facts of the meshes that the scenes and the environment
+// mapping rely on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,5 +82,3 @@ TEST_F(EmbeddedMeshes6, TamrikHasOnlyEvenXFromMinus252To252) {
 }
 
 }  // namespace
-
-#endif  // OXLIN_EMBEDDED_MESHES

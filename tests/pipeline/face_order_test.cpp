@@ -93,8 +93,8 @@ TEST(SortFaces, SortsOnlyItsRange) {
 TEST(SortFaces, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
   std::mt19937 random(99);
   std::vector<std::vector<int32_t>> inputs;
-  for (int n : {2, 3, 7, 64, 500, 1867, 2000}) {
-    for (int spread : {2, 10, 1000000}) {
+  for (int n : {2, 3, 7, 64, 65, 66, 97, 130, 257, 500, 1867, 2000}) {
+    for (int spread : {2, 10, 300, 1000000}) {
       std::vector<int32_t> keys(static_cast<size_t>(n));
       for (int32_t& k : keys) k = static_cast<int32_t>(random() % static_cast<uint32_t>(spread)) - spread / 2;
       inputs.push_back(keys);
