@@ -3,9 +3,14 @@
 
 #include <cstring>
 
+#include "data/embedded_data.h"
+#include "effects/packed_images.h"
+#include "effects/tunnel_map.h"
+#include "pipeline/decode_mesh.h"
 #include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/io_ports.h"
+#include "scenes/scenes.h"
 #include "shell/frame_clock.h"
 #include "shell/lookup_tables.h"
 #include "shell/palettes.h"
@@ -15,13 +20,20 @@
 
 const char* CurrentSceneName = "start-up";
 
-// Start-up steps 2-23, then the scenes, then Shutdown. The host and the
-// sound system's own set-up (step 1) are done by the program's entry point.
+// The whole run. The host and the sound system's own set-up (step 1) are
+// done by the program's entry point.
 void RunProgram() {
   SetTerminationHandler(ShutdownForSignal);
   // Drive C's root for this run. When it cannot be made, the module file
   // cannot be written and the sound system's load reports it.
   DosDriveCreate();
+  RunStartUp();
+  RunShow();
+}
+
+// Start-up steps 2-15: buffers, tables, the sound system and the module,
+// the tunnel map, the meshes, the cleared palettes; all in text mode.
+void RunStartUp() {
   AllocateSharedBuffers();                  // 2
   BuildTrigTables();                        // 3
   ProgressCounter = 0;                      // 4
@@ -34,9 +46,17 @@ void RunProgram() {
   ShowDevice = SoundChosenDevice();         // 9
   ShowModule = SoundLoadModule("c:\\test.mod");  // 10
   DiscardModuleFile();                      // 11
+  UnpackNibbles(PackedTexture, Texture128, 0);  // 12
+  BuildTunnelMap();                         // 13: 25 progress dots
+  for (const EmbeddedMesh& mesh : EmbeddedMeshes) DecodeMesh(mesh);  // 14: 52 dots
   std::memset(BasePalette, 0, sizeof BasePalette);  // 15
   std::memset(ShownPalette, 0, sizeof ShownPalette);
   std::memset(SparePalette, 0, sizeof SparePalette);
+}
+
+// Steps 16-25: graphics mode, the music, the frame clock, the seven scenes,
+// Shutdown.
+void RunShow() {
   SetVideoMode(0x13);                       // 16
   SetSyncPolarity();                        // 17
   OutPort(0x21, static_cast<uint8_t>(InPort(0x21) | 0x02));  // 18: keyboard interrupt masked
@@ -46,5 +66,12 @@ void RunProgram() {
   SetMusicVolume(32);                       // 22
   StartFrameClock();                        // 23
   FrameClockRunning = true;
+  SceneOxlin();                             // 24
+  SceneHorblin();
+  SceneTamrik();
+  SceneVase();
+  SceneTunnel();
+  SceneMask();
+  SceneSphere();
   Shutdown();                               // 25
 }

@@ -9,6 +9,13 @@ extern const char* CurrentSceneName;
 
 // The whole run; never returns.
 [[noreturn]] void RunProgram();
+// Start-up steps 2-15 (text mode, up to the cleared palettes).
+void RunStartUp();
+// Steps 16-25: the show itself, ending in Shutdown.
+[[noreturn]] void RunShow();
+// Shutdown's clean-up without ending the process: the frame clock, the
+// music, the buffers, the temporary files and drive C, then text mode.
+void ReleaseRun();
 // Ends every run: clean-up in the fixed order, then exit code 0.
 [[noreturn]] void Shutdown();
 // Shutdown with another exit status (a failure); same clean-up.

@@ -16,8 +16,10 @@ namespace {
 constexpr const char* kTempFiles[] = {"test.mod",    "vase.$$$",   "mask.$$$",  "oxlin.$$$",
                                       "horblin.$$$", "tamrik.$$$", "sphere.$$$"};
 
+}  // namespace
+
 // Everything that Shutdown does before the process ends.
-void CleanUp() {
+void ReleaseRun() {
   OutPort(0x21, static_cast<uint8_t>(InPort(0x21) & ~0x02));
   if (FrameClockRunning) {
     StopFrameClock();
@@ -35,8 +37,6 @@ void CleanUp() {
   SetVideoMode(3);
 }
 
-}  // namespace
-
 bool FrameClockRunning = false;
 
 // After the last scene or on Escape: clean up and end with exit code 0.
@@ -44,13 +44,13 @@ void Shutdown() { ShutdownWithStatus(0); }
 
 // The same clean-up, ending with `status`.
 void ShutdownWithStatus(int status) {
-  CleanUp();
+  ReleaseRun();
   ExitProcess(status);
 }
 
 // A termination signal: the same clean-up, then the process ends as the
 // signal would have ended it.
 void ShutdownForSignal(int signalNumber) {
-  CleanUp();
+  ReleaseRun();
   ExitBySignal(signalNumber);
 }

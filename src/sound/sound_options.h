@@ -35,3 +35,5 @@ struct SoundOptions {
 // Fixes the options for this run: set-defaults keeps them and the
 // configuration screen is skipped.
 void SoundPresetOptions(const SoundOptions& options);
+// Forgets a preset (tests that run the sequence more than once).
+void SoundClearPresetOptions();

@@ -13,6 +13,22 @@
 // The operations without a result code end the program themselves when they
 // fail: back to text mode, the line "MIDAS Error: <text>" on the text screen
 // (and on stderr), the temporary files removed, a non-zero exit status.
+//
+// Timing. Initialise installs the timer service on interrupt 8; it runs 100
+// times per second of the output's clock: natively on a thread of the output
+// (paced by the audio device's own consumption with SDL, by absolute
+// wall-clock deadlines with "No sound"), and on a virtual clock by the host
+// itself. Each run mixes 10 ms of audio (480 frames at 48 kHz), moving the
+// player by the module's own tempo (2.5 / tempo s a tick, fractions carried).
+// The status record changes when a row is heard: natively it lags the mixing
+// by the SDL output's queue (one device buffer and two ticks, about 40 ms);
+// for the capture and "No sound" outputs it changes at the end of the tick
+// that mixes the row's first frame.
+//
+// Threads. The main flow, once the music plays, only reads the status record
+// and sets the master volume; play, stop, free and close are called outside
+// the show's frames and wait for a tick that is being mixed. Close stops the
+// tick source before it releases anything.
 #pragma once
 
 #include <atomic>

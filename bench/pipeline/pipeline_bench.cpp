@@ -1,0 +1,170 @@
+// One frame of each render pass on its scene's mesh and pose, and start-up's
+// decoding of all six meshes with their normals and mesh files.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "pipeline/decode_mesh.h"
+#include "pipeline/face_sort.h"
+#include "pipeline/face_winding.h"
+#include "pipeline/render_passes.h"
+#include "pipeline/triangle_fillers.h"
+#include "platform/dos_files.h"
+#include "shell/palettes.h"
+#include "shell/screen_output.h"
+#include "shell/shared_buffers.h"
+#include "shell/sound_objects.h"
+#include "data/embedded_data.h"
+
+namespace {
+
+PlayerStatus benchStatus;
+
+// One of the six embedded meshes by name.
+const EmbeddedMesh& MeshNamed(const char* name) {
+  for (const EmbeddedMesh& mesh : EmbeddedMeshes) {
+    if (std::strcmp(mesh.name, name) == 0) return mesh;
+  }
+  return EmbeddedMeshes[0];
+}
+
+// The mesh decoded into the blocks, textures with some content, a clean screen.
+void PrepareScene(const char* meshName) {
+  DosDriveCreate();
+  DecodeMesh(MeshNamed(meshName));
+  DosDriveRemove();
+  for (int i = 0; i < kTexture128Bytes; ++i) Texture128[i] = static_cast<uint8_t>(64 + (i * 7 >> 5) % 16);
+  for (int i = 0; i < kImageBufferBytes; ++i) Texture256[i] = static_cast<uint8_t>(i ^ (i >> 8));
+  std::memset(ScreenBuffer, 0, kImageBufferBytes);
+  benchStatus.row.store(0);
+  MusicStatus = &benchStatus;
+}
+
+// The corners of one mask frame's drawn faces, as the pass hands them to
+// the filler, and its unsorted depth keys.
+struct MaskFrame {
+  std::vector<std::array<int16_t, 12>> triangles;
+  std::vector<FaceOrderEntry> keys;
+};
+
+MaskFrame CaptureMaskFrame() {
+  PrepareScene("mask");
+  DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount, 768, 0, 960, 160, 100,
+                     150);
+  MaskFrame frame;
+  frame.keys.resize(static_cast<size_t>(FaceCount) + 1);
+  for (int f = 1; f <= FaceCount; ++f) {
+    frame.keys[size_t(f)].face = static_cast<int16_t>(f);
+    frame.keys[size_t(f)].key = ViewVertices[Faces[f].a].z;
+  }
+  for (int k = 1; k <= FaceCount; ++k) {
+    const Face& face = Faces[FaceOrder[k].face];
+    std::array<int16_t, 12> t{};
+    const uint16_t corners[3] = {face.a, face.b, face.c};
+    for (int n = 0; n < 3; ++n) {
+      t[size_t(2 * n)] = static_cast<int16_t>(ViewVertices[corners[n]].x + 160);
+      t[size_t(2 * n + 1)] = static_cast<int16_t>(ViewVertices[corners[n]].y + 100);
+      t[size_t(6 + 2 * n)] = static_cast<int16_t>(EnvCoords[corners[n]].u >> 1);
+      t[size_t(7 + 2 * n)] = static_cast<int16_t>(EnvCoords[corners[n]].v >> 1);
+    }
+    if (FaceWinding(t[0], t[1], t[2], t[3], t[4], t[5]) < -10) frame.triangles.push_back(t);
+  }
+  return frame;
+}
+
+// The filling of one mask frame alone.
+void BM_FillMaskFrameTriangles(benchmark::State& state) {
+  MaskFrame frame = CaptureMaskFrame();
+  for (auto _ : state) {
+    for (const auto& t : frame.triangles) {
+      FillTexTriangle128(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11]);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["triangles"] = static_cast<double>(frame.triangles.size());
+}
+BENCHMARK(BM_FillMaskFrameTriangles);
+
+// The sort of one mask frame's keys alone.
+void BM_SortMaskFrameKeys(benchmark::State& state) {
+  MaskFrame frame = CaptureMaskFrame();
+  std::vector<FaceOrderEntry> entries;
+  for (auto _ : state) {
+    entries = frame.keys;
+    SortFaces(entries.data(), 1, static_cast<int16_t>(entries.size() - 1));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SortMaskFrameKeys);
+
+// One palette upload through the emulated DAC; the flashing passes make
+// several per frame.
+void BM_UploadPalette(benchmark::State& state) {
+  for (auto _ : state) {
+    UploadPalette(ShownPalette);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_UploadPalette);
+
+// The vase scene: AngleA and AngleB turn, AngleC 960, centre (160, 100), distance 300.
+void BM_DrawEnvObjectVase(benchmark::State& state) {
+  PrepareScene("vase");
+  int16_t angleA = 768, angleB = 0;
+  for (auto _ : state) {
+    DrawEnvObject(Vertices, Faces, VertexNormals, VertexCount, FaceCount, angleA, angleB, 960, 160,
+                  100, 300, 127);
+    angleA = static_cast<int16_t>((angleA + 8) & 1023);
+    angleB = static_cast<int16_t>((angleB + 12) & 1023);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawEnvObjectVase);
+
+// The mask scene: swinging about A and B, AngleC turning, centre (160, 100), distance 150.
+void BM_DrawEnvObjectFlashMask(benchmark::State& state) {
+  PrepareScene("mask");
+  uint16_t phase = 0;
+  int16_t angleC = 960;
+  for (auto _ : state) {
+    int16_t swing = CosineTable[phase];
+    DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount,
+                       static_cast<int16_t>(swing / 2 + 768), swing, angleC, 160, 100, 150);
+    phase = static_cast<uint16_t>((phase + 8) & 1023);
+    angleC = static_cast<int16_t>((angleC + 12) & 1023);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawEnvObjectFlashMask);
+
+// The finale: the sphere tumbling at its closest, distance 500.
+void BM_DrawBumpObjectSphere(benchmark::State& state) {
+  PrepareScene("sphere");
+  for (int i = 1; i <= VertexCount; ++i) {
+    TexCoords[i] = {37 + (Vertices[i].x + 125) * 178 / 250, 37 + (Vertices[i].z + 125) * 178 / 250, 0};
+  }
+  int16_t angleA = 490, angleB = 490;
+  for (auto _ : state) {
+    DrawBumpObject(Vertices, Faces, VertexNormals, VertexCount, FaceCount, angleA, angleB, 0, 160,
+                   100, 500, 127);
+    angleA = static_cast<int16_t>((angleA + 6) & 1023);
+    angleB = static_cast<int16_t>((angleB + 12) & 1023);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawBumpObjectSphere);
+
+// Start-up's six DecodeMesh calls: decoding, normals, dots and mesh files.
+void BM_DecodeAllMeshes(benchmark::State& state) {
+  DosDriveCreate();
+  for (auto _ : state) {
+    for (const EmbeddedMesh& mesh : EmbeddedMeshes) DecodeMesh(mesh);
+    benchmark::ClobberMemory();
+  }
+  DosDriveRemove();
+}
+BENCHMARK(BM_DecodeAllMeshes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

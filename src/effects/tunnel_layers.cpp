@@ -1,0 +1,186 @@
+// The tunnel renderer of the sphere finale.
+//
+// Both layers are per-pixel table look-ups with nothing carried from one
+// pixel to the next, so the texture offsets of eight map words are formed
+// at once in 16-bit vector lanes (the same wrapping subtraction, borrow and
+// mask as one word at a time), and only the look-ups themselves go pixel by
+// pixel.
+#include "effects/tunnel_layers.h"
+
+#include <cstring>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define OXLIN_TUNNEL_VECTORS 1
+#endif
+
+#include "shell/frame_clock.h"
+#include "shell/shared_buffers.h"
+
+uint16_t TunnelShiftU = 0;
+uint16_t TunnelShiftV = 0;
+uint16_t TunnelShiftStep = 0;
+
+namespace {
+
+// The depth word of an entry lies 32320 bytes after its angle word: the depth
+// plane (32000 on) one map row further down.
+constexpr uint16_t kDepthWordDistance = 32320;
+constexpr uint16_t kCoordinateMask = 0x3F3F;
+
+// Little-endian word of map bytes k and k + 1.
+inline uint16_t MapWord(const uint8_t* map, uint16_t k) {
+  return static_cast<uint16_t>(map[k] | (map[static_cast<uint16_t>(k + 1)] << 8));
+}
+
+// Both bytes of (word - shift) kept to 0-63; the subtraction is one 16-bit
+// operation, so a borrow out of the low byte lowers the high byte too.
+inline uint16_t MaskedCoordinates(uint16_t word, uint16_t shift) {
+  return static_cast<uint16_t>(static_cast<uint16_t>(word - shift) & kCoordinateMask);
+}
+
+// Texture offsets 256v + u of the first (low bytes) and the second (high
+// bytes) entry of a coordinate pair: v from b, u from a.
+inline uint16_t FirstTexel(uint16_t a, uint16_t b) { return static_cast<uint16_t>(((b & 0xFF) << 8) | (a & 0xFF)); }
+inline uint16_t SecondTexel(uint16_t a, uint16_t b) { return static_cast<uint16_t>((b & 0xFF00) | (a >> 8)); }
+
+// One pixel of the second layer.
+inline void AddLayerTexel(uint8_t& pixel, const uint8_t* texture, uint16_t offset) {
+  pixel = static_cast<uint8_t>(pixel + 8 * (texture[offset] >> 1));
+}
+
+#if OXLIN_TUNNEL_VECTORS
+// Eight map words from byte k on, each minus shift (16-bit, with the borrow)
+// and masked to 0x3F3F.
+inline __m128i MaskedCoordinateLanes(const uint8_t* map, unsigned k, __m128i shift) {
+  const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + k));
+  return _mm_and_si128(_mm_sub_epi16(words, shift), _mm_set1_epi16(static_cast<short>(kCoordinateMask)));
+}
+
+// FirstTexel and SecondTexel of eight coordinate pairs.
+inline __m128i FirstTexelLanes(__m128i a, __m128i b) {
+  return _mm_or_si128(_mm_slli_epi16(b, 8), _mm_and_si128(a, _mm_set1_epi16(0xFF)));
+}
+inline __m128i SecondTexelLanes(__m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(b, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_srli_epi16(a, 8));
+}
+
+// The low and the high four 16-bit lanes of v.
+inline uint64_t LowLanes(__m128i v) { return static_cast<uint64_t>(_mm_cvtsi128_si64(v)); }
+inline uint64_t HighLanes(__m128i v) { return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))); }
+
+// Lane k of four lanes held in a 64-bit value.
+inline uint16_t Lane(uint64_t lanes, int k) { return static_cast<uint16_t>(lanes >> (16 * k)); }
+
+// Four pairs of the base layer: the halved texels at the offsets in first
+// (the pairs' first pixels) and second (their second pixels).
+inline void PutBaseQuad(uint8_t* pixel, const uint8_t* texture, uint64_t first, uint64_t second) {
+  pixel[0] = static_cast<uint8_t>(texture[Lane(first, 0)] >> 1);
+  pixel[1] = static_cast<uint8_t>(texture[Lane(second, 0)] >> 1);
+  pixel[2] = static_cast<uint8_t>(texture[Lane(first, 1)] >> 1);
+  pixel[3] = static_cast<uint8_t>(texture[Lane(second, 1)] >> 1);
+  pixel[4] = static_cast<uint8_t>(texture[Lane(first, 2)] >> 1);
+  pixel[5] = static_cast<uint8_t>(texture[Lane(second, 2)] >> 1);
+  pixel[6] = static_cast<uint8_t>(texture[Lane(first, 3)] >> 1);
+  pixel[7] = static_cast<uint8_t>(texture[Lane(second, 3)] >> 1);
+}
+
+// Eight pixels of the second layer: the texel offsets of the even ones in
+// even, of the odd ones in odd.
+inline void AddLayerQuad(uint8_t* pixel, const uint8_t* texture, uint64_t even, uint64_t odd) {
+  AddLayerTexel(pixel[0], texture, Lane(even, 0));
+  AddLayerTexel(pixel[1], texture, Lane(odd, 0));
+  AddLayerTexel(pixel[2], texture, Lane(even, 1));
+  AddLayerTexel(pixel[3], texture, Lane(odd, 1));
+  AddLayerTexel(pixel[4], texture, Lane(even, 2));
+  AddLayerTexel(pixel[5], texture, Lane(odd, 2));
+  AddLayerTexel(pixel[6], texture, Lane(even, 3));
+  AddLayerTexel(pixel[7], texture, Lane(odd, 3));
+}
+#endif
+
+}  // namespace
+
+// The finale's tunnel, one frame.
+void DrawTunnelDoubled() {
+  DrawTunnelBase();
+  AddTunnelLayer();
+  // Tunnel row q becomes screen rows 2q + 2 and 2q + 3, four bytes further
+  // on. Going down from the last row, no copy overwrites a row still to be read.
+  uint8_t* const screen = ScreenBuffer;
+  for (int q = 98; q >= 0; --q) {
+    const uint8_t* source = screen + 320 * q + 4;
+    std::memcpy(screen + 640 * q + 644, source, 320);
+    std::memcpy(screen + 640 * q + 964, source, 320);
+  }
+  TunnelShiftU = static_cast<uint16_t>(TunnelShiftU + TunnelShiftStep);
+}
+
+// The base layer moves both coordinates by -s. (The buffers are taken into
+// locals: a byte store could otherwise alias the global pointers.)
+void DrawTunnelBase() {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  const auto s = static_cast<uint16_t>(TunnelShiftU >> 8);
+  const auto shift = static_cast<uint16_t>(s * 257u);
+  // Pairs from offset `done` up are left to the pair-by-pair loop: all of
+  // them without vectors, otherwise the last block (so that loop is in use,
+  // and checked, everywhere).
+  unsigned done = 2;
+#if OXLIN_TUNNEL_VECTORS
+  // Eight pairs (16 pixels) at a time from offset 2.
+  const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
+  for (; done + 16 < 32002; done += 16) {
+    const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
+    const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, shiftLanes);
+    const __m128i first = FirstTexelLanes(a, b);
+    const __m128i second = SecondTexelLanes(a, b);
+    PutBaseQuad(screen + done, texture, LowLanes(first), LowLanes(second));
+    PutBaseQuad(screen + done + 8, texture, HighLanes(first), HighLanes(second));
+  }
+#endif
+  for (unsigned o = 32000; o >= done; o -= 2) {
+    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
+    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), shift);
+    screen[o] = static_cast<uint8_t>(texture[FirstTexel(a, b)] >> 1);
+    screen[o + 1] = static_cast<uint8_t>(texture[SecondTexel(a, b)] >> 1);
+  }
+}
+
+// The second layer moves by +2s. Each pixel takes the coordinates of the map
+// entry to its right (the high bytes), lowered by a borrow from its own
+// entry. The depth word also gets the frame's FrameStepDouble, as the show
+// always drew this layer: only its carry reaches the high byte, so it moves
+// where that borrow falls and never shifts the layer as a whole.
+void AddTunnelLayer() {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  const auto s = static_cast<uint16_t>(TunnelShiftU >> 8);
+  const auto shift = static_cast<uint16_t>(((0u - 2u * s) & 0xFFu) * 257u);
+  const auto depthShift = static_cast<uint16_t>(shift - FrameStepDouble);
+  // As in the base layer, pixels from `done` up go one at a time.
+  unsigned done = 1;
+#if OXLIN_TUNNEL_VECTORS
+  // Sixteen pixels at a time from offset 1, the words at even and at odd
+  // distances from the block's start in two sets of lanes.
+  const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
+  const __m128i depthShiftLanes = _mm_set1_epi16(static_cast<short>(depthShift));
+  for (; done + 16 < 32321; done += 16) {
+    const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
+    const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, depthShiftLanes);
+    const __m128i aNext = MaskedCoordinateLanes(map, done + 1, shiftLanes);
+    const __m128i bNext = MaskedCoordinateLanes(map, done + 1 + kDepthWordDistance, depthShiftLanes);
+    const __m128i even = SecondTexelLanes(a, b);
+    const __m128i odd = SecondTexelLanes(aNext, bNext);
+    AddLayerQuad(screen + done, texture, LowLanes(even), LowLanes(odd));
+    AddLayerQuad(screen + done + 8, texture, HighLanes(even), HighLanes(odd));
+  }
+#endif
+  for (unsigned o = 32320; o >= done; --o) {
+    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
+    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), depthShift);
+    AddLayerTexel(screen[o], texture, SecondTexel(a, b));
+  }
+}

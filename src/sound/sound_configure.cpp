@@ -1,0 +1,66 @@
+// The configuration screen's run: the outputs on offer, then the keys.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "sound/sound_settings.h"
+#include "sound/sound_setup_screen.h"
+#include "sound/sound_system.h"
+
+namespace {
+
+// The SDL audio devices, the default one first, and "No sound" last. With
+// no device at all the automatic choice becomes no sound, and `notice` says so.
+std::vector<SetupScreen::Output> ListOutputs(std::string& notice) {
+  std::vector<SetupScreen::Output> outputs;
+  // A virtual clock (tests) has no device that could follow it.
+  if (!CurrentHost().DrivesTimerTicks()) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      notice = std::string("No audio device (") + SDL_GetError() + "): the music runs without sound.";
+    } else {
+      int count = SDL_GetNumAudioDevices(0);
+      outputs.push_back({std::string("Default device (") + SDL_GetCurrentAudioDriver() + ")", "", false});
+      for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, 0);
+        if (name != nullptr) outputs.push_back({name, name, false});
+      }
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  outputs.push_back({"No sound", "", true});
+  if (outputs.size() == 1 && AutomaticSoundOptions().output == SoundOutputKind::kSdl) {
+    AutomaticSoundOptions().output = SoundOutputKind::kNoSound;
+    ActiveSoundOptions().output = SoundOutputKind::kNoSound;
+  }
+  return outputs;
+}
+
+}  // namespace
+
+// The screen, then its keys until Enter or Escape.
+bool SoundConfigure() {
+  if (SoundOptionsPreset()) return true;
+  std::string notice;
+  std::vector<SetupScreen::Output> outputs = ListOutputs(notice);
+  SetupScreen screen = MakeSetupScreen(outputs, ActiveSoundOptions(), notice);
+  DrawSetupScreen(screen);
+  Host& host = CurrentHost();
+  if (!host.HasInteractiveTerminal()) return false;
+  for (;;) {
+    TextKey key = host.ReadTextKey(true);
+    if (key == kTextKeyEnter) {
+      StoreSetupChoice(screen, ActiveSoundOptions());
+      return true;
+    }
+    if (key == kTextKeyEscape || key == kTextKeyNone) {
+      // Back to what the sound system chose by itself.
+      ActiveSoundOptions() = AutomaticSoundOptions();
+      DrawSetupScreen(MakeSetupScreen(outputs, ActiveSoundOptions(), notice));
+      return false;
+    }
+    ApplySetupKey(screen, key);
+    DrawSetupScreen(screen);
+  }
+}

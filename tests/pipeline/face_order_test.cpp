@@ -1,0 +1,122 @@
+// FaceWinding's 16-bit result and SortFaces' order, equal keys included,
+// checked against the recursive scheme written out plainly.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "pipeline/face_sort.h"
+#include "pipeline/face_winding.h"
+
+namespace {
+
+struct WindingCase {
+  int16_t x1, y1, x2, y2, x3, y3;
+  int16_t expected;
+};
+
+TEST(FaceWinding, Cases) {
+  const WindingCase cases[] = {
+      {0, 0, 0, 10, 10, 0, -100},   // counter-clockwise on screen: turned to the viewer
+      {0, 0, 10, 0, 0, 10, 100},    // the other way round
+      {0, 0, 0, 200, 300, 0, 5536}, // -60000 wraps to 5536: this large face is culled
+      {0, 0, 0, 1, 11, 0, -11},
+      {0, 0, 0, 1, 10, 0, -10},
+      {5, 5, 10, 10, 20, 20, 0},    // corners on one line
+      {-32768, 0, 32767, 0, 0, 1, -1},  // the difference 32767 - -32768 wraps to -1
+  };
+  for (const WindingCase& c : cases) {
+    EXPECT_EQ(FaceWinding(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3), c.expected)
+        << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " " << c.x3 << "," << c.y3;
+  }
+}
+
+// The sort as first described: partition, then the upper range, then the
+// lower range, recursively.
+void RecursiveSort(std::vector<FaceOrderEntry>& e, int lo, int hi) {
+  int32_t pivot = e[size_t(lo)].key;
+  int i = lo, j = hi;
+  do {
+    while (i <= hi && e[size_t(i)].key > pivot) ++i;
+    while (j >= lo && e[size_t(j)].key < pivot) --j;
+    if (i <= j) {
+      std::swap(e[size_t(i)], e[size_t(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (i < hi) RecursiveSort(e, i, hi);
+  if (j > lo) RecursiveSort(e, lo, j);
+}
+
+// Entries 1..n for faces 1..n with the given keys (element 0 unused).
+std::vector<FaceOrderEntry> Entries(const std::vector<int32_t>& keys) {
+  std::vector<FaceOrderEntry> e(keys.size() + 1);
+  for (size_t f = 1; f <= keys.size(); ++f) {
+    e[f].face = static_cast<int16_t>(f);
+    e[f].key = keys[f - 1];
+  }
+  return e;
+}
+
+std::vector<int> FaceNumbers(const std::vector<FaceOrderEntry>& e) {
+  std::vector<int> faces;
+  for (size_t k = 1; k < e.size(); ++k) faces.push_back(e[k].face);
+  return faces;
+}
+
+TEST(SortFaces, OrdersOfTheExamples) {
+  struct Case {
+    std::vector<int32_t> keys;
+    std::vector<int> faces;
+  };
+  const Case cases[] = {
+      {{5, 9, 1, 9}, {2, 4, 1, 3}},
+      {{7, 7, 7, 7, 7}, {4, 5, 3, 1, 2}},
+      {{3}, {1}},
+      {{1, 2}, {2, 1}},
+      {{-5, 2147483647, -2147483647 - 1, 0}, {2, 4, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<FaceOrderEntry> e = Entries(c.keys);
+    SortFaces(e.data(), 1, static_cast<int16_t>(c.keys.size()));
+    EXPECT_EQ(FaceNumbers(e), c.faces);
+  }
+}
+
+TEST(SortFaces, SortsOnlyItsRange) {
+  std::vector<FaceOrderEntry> e = Entries({1, 2, 3, 4, 5, 6});
+  SortFaces(e.data(), 2, 4);
+  EXPECT_EQ(FaceNumbers(e), (std::vector<int>{1, 4, 3, 2, 5, 6}));
+}
+
+TEST(SortFaces, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
+  std::mt19937 random(99);
+  std::vector<std::vector<int32_t>> inputs;
+  for (int n : {2, 3, 7, 64, 65, 66, 97, 130, 257, 500, 1867, 2000}) {
+    for (int spread : {2, 10, 300, 1000000}) {
+      std::vector<int32_t> keys(static_cast<size_t>(n));
+      for (int32_t& k : keys) k = static_cast<int32_t>(random() % static_cast<uint32_t>(spread)) - spread / 2;
+      inputs.push_back(keys);
+    }
+  }
+  // Already descending or ascending: one entry split off per partition, the
+  // recursion as deep as the range is long.
+  std::vector<int32_t> descending(2000), ascending(2000);
+  for (int i = 0; i < 2000; ++i) {
+    descending[size_t(i)] = 3000 - i;
+    ascending[size_t(i)] = i;
+  }
+  inputs.push_back(descending);
+  inputs.push_back(ascending);
+
+  for (const std::vector<int32_t>& keys : inputs) {
+    std::vector<FaceOrderEntry> expected = Entries(keys), actual = Entries(keys);
+    RecursiveSort(expected, 1, static_cast<int>(keys.size()));
+    SortFaces(actual.data(), 1, static_cast<int16_t>(keys.size()));
+    ASSERT_EQ(FaceNumbers(actual), FaceNumbers(expected)) << keys.size() << " keys";
+    for (size_t k = 2; k < actual.size(); ++k) ASSERT_GE(actual[k - 1].key, actual[k].key);
+  }
+}
+
+}  // namespace

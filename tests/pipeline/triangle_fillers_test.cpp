@@ -1,0 +1,199 @@
+// The three fillers: the spans and clipping of the worked triangles, the
+// rejections, the texel rules, and a comparison with the step-by-step
+// reference on many random triangles, also far off the screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "pipeline/triangle_fillers.h"
+#include "reference_filler.h"
+#include "shell/shared_buffers.h"
+
+namespace {
+
+constexpr uint8_t kUntouched = 0xEE;
+
+using Filler = void (*)(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                        int16_t, int16_t, int16_t, int16_t);
+
+struct Triangle {
+  int16_t x1, y1, x2, y2, x3, y3, u1, v1, u2, v2, u3, v3;
+};
+
+void Fill(Filler filler, const Triangle& t) {
+  filler(t.x1, t.y1, t.x2, t.y2, t.x3, t.y3, t.u1, t.v1, t.u2, t.v2, t.u3, t.v3);
+}
+
+// Texture256 texel (u, v) holds u + 16 v (never kUntouched for the u and v used here).
+void PrepareTexture256() {
+  for (int i = 0; i < kImageBufferBytes; ++i) {
+    Texture256[i] = static_cast<uint8_t>((i & 0xFF) + 16 * (i >> 8));
+  }
+}
+
+class TriangleFillers : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(ScreenBuffer, kUntouched, kImageBufferBytes);
+    PrepareTexture256();
+  }
+  // The pixels that changed, as (x, y).
+  static std::set<std::pair<int, int>> Drawn() {
+    std::set<std::pair<int, int>> drawn;
+    for (int i = 0; i < kImageBufferBytes; ++i) {
+      if (ScreenBuffer[i] != kUntouched) drawn.insert({i % 320, i / 320});
+    }
+    return drawn;
+  }
+  static uint8_t Pixel(int x, int y) { return ScreenBuffer[320 * y + x]; }
+};
+
+// The pixel set made of row spans (y, first x, last x).
+std::set<std::pair<int, int>> Spans(std::initializer_list<std::array<int, 3>> rows) {
+  std::set<std::pair<int, int>> pixels;
+  for (const auto& row : rows) {
+    for (int x = row[1]; x <= row[2]; ++x) pixels.insert({x, row[0]});
+  }
+  return pixels;
+}
+
+TEST_F(TriangleFillers, RightTriangleSpansAndStepsShortOfTheRightEnd) {
+  Fill(FillTexTriangle256, {0, 0, 4, 0, 0, 4, 0, 0, 4, 0, 0, 4});
+  EXPECT_EQ(Drawn(), Spans({{0, 0, 4}, {1, 0, 3}, {2, 0, 2}, {3, 0, 1}, {4, 0, 0}}));
+  const int row0[] = {0, 0, 1, 2, 3};  // u steps by 0.8 and never reaches 4
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(x, 0), row0[x]) << "x " << x;
+}
+
+TEST_F(TriangleFillers, FlatTriangleSpansFromTheFirstCornerToTheSecond) {
+  Fill(FillTexTriangle256, {0, 5, 10, 5, 20, 5, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Drawn(), Spans({{5, 0, 10}}));
+}
+
+TEST_F(TriangleFillers, LeftClippedSpanKeepsItsTextureSteps) {
+  Fill(FillTexTriangle256, {-5, 0, 5, 0, -5, 1, 0, 0, 100, 0, 0, 0});
+  EXPECT_EQ(Drawn(), Spans({{0, 0, 5}}));
+  const int expected[] = {45, 54, 63, 72, 81, 90};
+  for (int x = 0; x <= 5; ++x) EXPECT_EQ(Pixel(x, 0), expected[x]) << "x " << x;
+}
+
+TEST_F(TriangleFillers, RightClippedSpan) {
+  Fill(FillTexTriangle256, {315, 10, 325, 10, 315, 11, 0, 0, 100, 0, 0, 0});
+  EXPECT_EQ(Drawn(), Spans({{10, 315, 319}, {11, 315, 315}}));
+  const int expected[] = {0, 9, 18, 27, 36};
+  for (int x = 315; x <= 319; ++x) EXPECT_EQ(Pixel(x, 10), expected[x - 315]) << "x " << x;
+}
+
+TEST_F(TriangleFillers, RowsBelowTheScreenAreNotDrawn) {
+  Fill(FillTexTriangle256, {2, 198, 6, 198, 2, 203, 0, 0, 0, 0, 0, 0});
+  std::set<int> rows;
+  for (auto [x, y] : Drawn()) rows.insert(y);
+  EXPECT_EQ(rows, (std::set<int>{198, 199}));
+}
+
+TEST_F(TriangleFillers, RowsAboveTheScreenStillMoveTheEdges) {
+  Fill(FillTexTriangle256, {2, -3, 6, -3, 2, 1, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Drawn(), Spans({{0, 2, 3}, {1, 2, 2}}));
+}
+
+TEST_F(TriangleFillers, RejectedTrianglesDrawNothing) {
+  const Triangle rejected[] = {
+      {10, 200, 20, 210, 5, 220, 0, 0, 0, 0, 0, 0},     // y1 = 200
+      {10, -30, 20, -1, 5, -10, 0, 0, 0, 0, 0, 0},      // y3 = -1
+      {-50, 10, -1, 20, -20, 40, 0, 0, 0, 0, 0, 0},     // every x left of 0
+      {320, 10, 400, 20, 1000, 40, 0, 0, 0, 0, 0, 0},   // every x right of 319
+  };
+  for (Filler filler : {FillTexTriangle128, FillTexTriangle256, FillShadeTriangle}) {
+    for (const Triangle& t : rejected) Fill(filler, t);
+  }
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(TriangleFillers, ShadeUsesThePixelBelowAsAnOffset) {
+  std::memset(Texture128, 0, kTexture128Bytes);
+  Texture128[2 * 128 + 5 + 10] = 200;
+  Texture128[2 * 128 + 5 + 20] = 3;
+  std::memset(ScreenBuffer, 10, 64000);
+  ScreenBuffer[320 * 50 + 101] = 20;
+  Fill(FillShadeTriangle, {100, 50, 104, 50, 100, 54, 5, 2, 5, 2, 5, 2});
+  EXPECT_EQ(Pixel(100, 50), 72);   // (200 + 128) mod 256
+  EXPECT_EQ(Pixel(101, 50), 131);  // the old 20 picks texel 3
+  EXPECT_EQ(Pixel(110, 50), 10);   // outside the triangle
+}
+
+TEST_F(TriangleFillers, TexelAddressesWrapAsTheRulesSay) {
+  for (int i = 0; i < kTexture128Bytes; ++i) Texture128[i] = static_cast<uint8_t>(i / 128 + i);
+  // v = 300: 300 * 256 = 76800 -> 11264 in the 256-wide map.
+  Fill(FillTexTriangle256, {10, 10, 12, 10, 10, 12, 7, 300, 7, 300, 7, 300});
+  EXPECT_EQ(Pixel(10, 10), Texture256[11264 + 7]);
+  // u = -1, v = 0 reads the last byte of the 256-wide map.
+  Fill(FillTexTriangle256, {20, 10, 22, 10, 20, 12, -1, 0, -1, 0, -1, 0});
+  EXPECT_EQ(Pixel(20, 10), Texture256[65535]);
+  // v = 300 in the 128-wide map: 38400 lies past its 32768 bytes and is
+  // taken modulo 32768.
+  Fill(FillTexTriangle128, {30, 10, 32, 10, 30, 12, 7, 300, 7, 300, 7, 300});
+  EXPECT_EQ(Pixel(30, 10), Texture128[38400 - 32768 + 7]);
+}
+
+// Many random triangles, each filled by the real filler and by the
+// reference into a copy of the same screen; the whole 64 KiB must agree.
+void CompareWithReference(PixelRule rule, Filler filler, uint32_t seed) {
+  std::mt19937 random(seed);
+  for (int i = 0; i < kTexture128Bytes; ++i) Texture128[i] = static_cast<uint8_t>(random());
+  for (int i = 0; i < kImageBufferBytes; ++i) Texture256[i] = static_cast<uint8_t>(random());
+  for (int i = 0; i < kImageBufferBytes; ++i) ScreenBuffer[i] = static_cast<uint8_t>(random());
+  std::vector<uint8_t> expected(ScreenBuffer, ScreenBuffer + kImageBufferBytes);
+
+  auto in = [&random](int lo, int hi) {
+    return static_cast<int16_t>(lo + static_cast<int>(random() % static_cast<uint32_t>(hi - lo + 1)));
+  };
+  for (int n = 0; n < 3000; ++n) {
+    Triangle t{};
+    int kind = n % 10;
+    int16_t* xy[] = {&t.x1, &t.y1, &t.x2, &t.y2, &t.x3, &t.y3};
+    int16_t* uv[] = {&t.u1, &t.v1, &t.u2, &t.v2, &t.u3, &t.v3};
+    for (int k = 0; k < 6; ++k) {
+      if (kind == 0 && n < 600) {
+        *xy[k] = in(-32768, 32767);  // anywhere, mostly far off the screen
+      } else if (kind <= 2) {
+        *xy[k] = k % 2 ? in(-300, 500) : in(-600, 900);  // partly off the screen
+      } else {
+        *xy[k] = k % 2 ? in(-10, 210) : in(-10, 330);
+      }
+    }
+    if (kind == 4) t.y2 = t.y1;  // flat top
+    if (kind == 5) t.y3 = t.y2;  // flat bottom
+    if (kind == 6) {             // a sliver
+      t.x2 = static_cast<int16_t>(t.x1 + 1);
+      t.x3 = t.x1;
+    }
+    for (int k = 0; k < 6; ++k) {
+      bool wide = rule == PixelRule::kTexel256 ? kind != 3 : kind == 9;
+      *uv[k] = wide ? in(-32768, 32767) : in(0, 127);
+    }
+    Fill(filler, t);
+    ReferenceFill(rule, expected.data(), t.x1, t.y1, t.x2, t.y2, t.x3, t.y3, t.u1, t.v1, t.u2,
+                  t.v2, t.u3, t.v3);
+    ASSERT_EQ(std::memcmp(ScreenBuffer, expected.data(), kImageBufferBytes), 0)
+        << "triangle " << n << ": (" << t.x1 << "," << t.y1 << ") (" << t.x2 << "," << t.y2
+        << ") (" << t.x3 << "," << t.y3 << ") uv (" << t.u1 << "," << t.v1 << ") (" << t.u2 << ","
+        << t.v2 << ") (" << t.u3 << "," << t.v3 << ")";
+  }
+}
+
+TEST(TriangleFillersProperty, Tex128MatchesTheReference) {
+  CompareWithReference(PixelRule::kTexel128, FillTexTriangle128, 1);
+}
+
+TEST(TriangleFillersProperty, Tex256MatchesTheReference) {
+  CompareWithReference(PixelRule::kTexel256, FillTexTriangle256, 2);
+}
+
+TEST(TriangleFillersProperty, ShadeMatchesTheReference) {
+  CompareWithReference(PixelRule::kShade, FillShadeTriangle, 3);
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The whole show end to end, on the virtual clock with the real module and
+// sound system: start-up, the seven scenes in order, each on the cue its
+// music gives, the end at position 27 row 30 about 135.5 s after the music
+// started, exit code 0, no file left, and two runs alike frame for frame and
+// sample for sample. Each run is a fresh process (this test program started
+// again for one disabled test), because the show's state is global and a
+// run is meant to start from the program's initial state.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/vga.h"
+#include "platform/dos_files.h"
+#include "platform/virtual_clock_host.h"
+#include "shell/frame_clock.h"
+#include "shell/program_sequence.h"
+#include "shell/shared_buffers.h"
+#include "sound/sound_options.h"
+#include "volume_recorder.h"
+
+namespace {
+
+constexpr const char* kRecordVariable = "OXLIN_SHOW_RECORD";
+
+// A 64-bit running hash, a word at a time.
+struct RunningHash {
+  uint64_t value = 0xCBF29CE484222325ULL;
+  void Add(const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i + 8 <= bytes; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      value = (value ^ word) * 0x100000001B3ULL;
+      value ^= value >> 29;
+    }
+    for (size_t i = bytes & ~size_t{7}; i < bytes; ++i) value = (value ^ p[i]) * 0x100000001B3ULL;
+  }
+};
+
+// Hashes the picture and the DAC at every frame boundary and notes which
+// scene sampled which position and row.
+class RecordingHost : public VirtualClockHost {
+ public:
+  void FrameBoundary() override {
+    if (boundaries.empty()) {
+      firstBoundaryTime = Now();
+      progressDots = ProgressCounter;
+      drivePath = DosDrivePath();
+    }
+    pictures.Add(Vga.memory, 64000);
+    pictures.Add(Vga.dac, sizeof Vga.dac);
+    pictures.Add(&Vga.crtc[9], 1);
+    boundaries.push_back({CurrentSceneName, SongPosition, PatternRow});
+  }
+  [[noreturn]] void ExitProcess(int status) override {
+    exitTime = Now();
+    exitPosition = SongPosition;
+    exitRow = PatternRow;
+    VirtualClockHost::ExitProcess(status);
+  }
+  struct Boundary {
+    std::string scene;
+    int position, row;
+  };
+  std::vector<Boundary> boundaries;
+  RunningHash pictures;
+  uint64_t firstBoundaryTime = 0, exitTime = 0;
+  int progressDots = 0;
+  int exitPosition = -1, exitRow = -1;
+  std::string drivePath;
+};
+
+class HashingSink : public AudioSink {
+ public:
+  void WriteAudio(const int16_t* samples, int frames, int channels) override {
+    hash.Add(samples, sizeof(int16_t) * static_cast<size_t>(frames * channels));
+    totalFrames += static_cast<uint64_t>(frames);
+  }
+  RunningHash hash;
+  uint64_t totalFrames = 0;
+};
+
+// What one run of the show left behind.
+struct ShowRecord {
+  int exitStatus = -1;
+  uint64_t pictureHash = 0, audioHash = 0, audioFrames = 0;
+  uint64_t firstBoundaryTime = 0, exitTime = 0;
+  int progressDots = 0;
+  int exitPosition = -1, exitRow = -1;
+  std::string drivePath;
+  std::vector<int> volumes;
+  std::vector<RecordingHost::Boundary> boundaries;
+};
+
+// Runs this test program again for the recording test alone and reads its record.
+ShowRecord RunShowInFreshProcess(const std::string& recordPath) {
+  std::remove(recordPath.c_str());
+  pid_t child = fork();
+  if (child == 0) {
+    setenv(kRecordVariable, recordPath.c_str(), 1);
+    execl("/proc/self/exe", "test_scenes", "--gtest_filter=ShowRun.DISABLED_RecordOneRun",
+          "--gtest_also_run_disabled_tests", "--gtest_brief=1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "recording run failed";
+  ShowRecord record;
+  std::ifstream in(recordPath);
+  in >> record.exitStatus >> record.pictureHash >> record.audioHash >> record.audioFrames >>
+      record.firstBoundaryTime >> record.exitTime >> record.progressDots >> record.exitPosition >> record.exitRow >> record.drivePath;
+  size_t volumeCount = 0;
+  in >> volumeCount;
+  record.volumes.resize(volumeCount);
+  for (int& volume : record.volumes) in >> volume;
+  RecordingHost::Boundary b;
+  while (in >> b.scene >> b.position >> b.row) record.boundaries.push_back(b);
+  std::remove(recordPath.c_str());
+  return record;
+}
+
+// One run of the program, recorded; started only by RunShowInFreshProcess.
+TEST(ShowRun, DISABLED_RecordOneRun) {
+  const char* path = std::getenv(kRecordVariable);
+  ASSERT_NE(path, nullptr);
+  ReleaseSharedBuffers();  // the test main's; the program allocates its own
+  RecordingHost host;
+  SetHost(&host);
+  HashingSink sink;
+  SoundOptions options;
+  options.output = SoundOutputKind::kCapture;
+  options.captureSink = &sink;
+  SoundPresetOptions(options);
+  int exitStatus = -1;
+  try {
+    RunProgram();
+  } catch (const ProcessExit& exit) {
+    exitStatus = exit.status;
+  }
+  SetHost(nullptr);
+  std::ofstream out(path);
+  out << exitStatus << ' ' << host.pictures.value << ' ' << sink.hash.value << ' ' << sink.totalFrames << ' '
+      << host.firstBoundaryTime << ' ' << host.exitTime << ' ' << host.progressDots << ' '
+      << host.exitPosition << ' ' << host.exitRow << ' ' << host.drivePath << '\n';
+  out << RecordedMasterVolumes.size();
+  for (int volume : RecordedMasterVolumes) out << ' ' << volume;
+  out << '\n';
+  for (const auto& b : host.boundaries) out << b.scene << ' ' << b.position << ' ' << b.row << '\n';
+}
+
+// First and last sampled (position, row) of a scene's boundaries.
+struct SceneSpan {
+  int firstPosition = -1, firstRow = -1, lastPosition = -1, lastRow = -1, frames = 0;
+};
+
+SceneSpan SpanOf(const ShowRecord& record, const std::string& scene, int fromPosition = 0) {
+  SceneSpan span;
+  for (const auto& b : record.boundaries) {
+    if (b.scene != scene || b.position < fromPosition) continue;
+    if (span.frames++ == 0) {
+      span.firstPosition = b.position;
+      span.firstRow = b.row;
+    }
+    span.lastPosition = b.position;
+    span.lastRow = b.row;
+  }
+  return span;
+}
+
+TEST(Show, PlaysTheSevenScenesOnTheirCuesAndTwoRunsAreAlike) {
+  std::string directory = testing::TempDir();
+  ShowRecord first = RunShowInFreshProcess(directory + "oxlin_show_1.txt");
+  ShowRecord second = RunShowInFreshProcess(directory + "oxlin_show_2.txt");
+  ASSERT_GT(first.boundaries.size(), 6000u);
+
+  EXPECT_EQ(first.exitStatus, 0);
+  EXPECT_EQ(first.progressDots, 77) << "25 from the tunnel map, 52 from the meshes";
+  struct stat info;
+  EXPECT_NE(stat(first.drivePath.c_str(), &info), 0) << "drive C and every file in it removed";
+
+  // The scenes in order, each boundary of the show in one of them.
+  const char* order[] = {"oxlin", "horblin", "tamrik", "vase", "tunnel", "mask", "sphere"};
+  size_t next = 0;
+  for (const auto& b : first.boundaries) {
+    if (next < 7 && b.scene == order[next]) ++next;
+    ASSERT_EQ(b.scene, order[next - 1]) << "scenes out of order";
+  }
+  EXPECT_EQ(next, 7u);
+
+  // Each scene's last frame sampled its cue; each begins where the one before
+  // ended. The mask and sphere passes poll the row while they draw, so their
+  // last frame may have sampled the row before and met the cue by a poll.
+  struct Cue {
+    const char* scene;
+    int lastPosition, lastRow;
+    bool polls;
+  };
+  const Cue cues[] = {{"oxlin", 0, 29, false}, {"horblin", 1, 29, false}, {"tamrik", 6, 62, false},
+                      {"vase", 10, 61, false}, {"mask", 17, 62, true},    {"sphere", 27, 30, true}};
+  for (const Cue& cue : cues) {
+    SceneSpan span = SpanOf(first, cue.scene);
+    EXPECT_EQ(span.lastPosition, cue.lastPosition) << cue.scene;
+    EXPECT_LE(span.lastRow, cue.lastRow) << cue.scene;
+    EXPECT_GE(span.lastRow, cue.lastRow - (cue.polls ? 1 : 0)) << cue.scene;
+  }
+  EXPECT_EQ(first.exitPosition, 27);
+  EXPECT_EQ(first.exitRow, 30) << "the show ends at row 30 of position 27";
+  SceneSpan oxlin = SpanOf(first, "oxlin");
+  EXPECT_EQ(oxlin.firstPosition, 0);
+  EXPECT_EQ(oxlin.firstRow, 0);
+  SceneSpan horblinFrames = SpanOf(first, "horblin", 1);
+  EXPECT_EQ(horblinFrames.firstPosition, 1) << "horblin waits for position 1";
+  EXPECT_EQ(horblinFrames.firstRow, 0);
+  SceneSpan tunnel = SpanOf(first, "tunnel");
+  EXPECT_EQ(tunnel.lastPosition, 14) << "the fade after the 45th beat, at row 48";
+  EXPECT_GE(tunnel.lastRow, 48);
+  EXPECT_LT(tunnel.lastRow, 56);
+  for (size_t k = 1; k < 7; ++k) {
+    SceneSpan before = SpanOf(first, order[k - 1]);
+    SceneSpan after = SpanOf(first, order[k]);
+    int gap = (after.firstPosition * 64 + after.firstRow) - (before.lastPosition * 64 + before.lastRow);
+    EXPECT_GE(gap, 0) << order[k];
+    EXPECT_LE(gap, 1) << order[k] << " starts within a row of the cue";
+  }
+
+  // 1694 rows of 80 ms from the music's start to row 30 of position 27; the
+  // first frame ends its wait two ticks after the music starts.
+  double seconds = static_cast<double>(first.exitTime - first.firstBoundaryTime + 20'000'000) / 1e9;
+  EXPECT_GT(seconds, 135.50);
+  EXPECT_LT(seconds, 135.60);
+  EXPECT_GT(first.audioFrames, 48000u * 135u);
+
+  // Half volume for the show, then the finale's fade with the rows of position 27.
+  ASSERT_GT(first.volumes.size(), 60u);
+  EXPECT_EQ(first.volumes.front(), 32);
+  EXPECT_EQ(first.volumes[1], 31);
+  EXPECT_EQ(first.volumes.back(), 1);
+  EXPECT_TRUE(std::is_sorted(first.volumes.rbegin(), first.volumes.rend() - 1)) << "never louder again";
+
+  EXPECT_EQ(first.boundaries.size(), second.boundaries.size());
+  EXPECT_EQ(first.pictureHash, second.pictureHash) << "the same frames";
+  EXPECT_EQ(first.audioHash, second.audioHash) << "the same audio";
+  EXPECT_EQ(first.audioFrames, second.audioFrames);
+  EXPECT_EQ(first.exitTime, second.exitTime);
+}
+
+}  // namespace
