@@ -98,12 +98,13 @@ TEST_F(CaptureTool, AnMp4HasTheVideoAndTheAudioOfTheRun) {
   EXPECT_TRUE(run.IsEmpty());
 }
 
-// The whole show at its own 50 fps: every frame it presents is recorded once.
+// The whole show at its own 50 fps: every picture that stays on the screen
+// for a video frame or longer is recorded.
 TEST_F(CaptureTool, TheWholeShowsContactSheetWithNoFrameLost) {
   if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them nothing is shown";
   std::string sheet = out.Path() + "/sheet.png";
   ASSERT_TRUE(ExitedWith(Capture({"--contact-sheet", sheet}, kWholeShowSeconds), 0)) << errors;
-  EXPECT_NE(errors.find(", 0 dropped;"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(", 0 pictures lost;"), std::string::npos) << errors;
   std::string rgb;
   int width = 0;
   int height = 0;
