@@ -76,6 +76,12 @@ void VgaRenderFrame(const VgaState& vga, int width, int height, uint8_t* rgb,
   }
   VgaActiveRows active = VgaActiveRowsIn(vga.miscOutput, height);
   const size_t rowBytes = 3 * static_cast<size_t>(width);
+  // The picture column of each output column, computed once per frame.
+  static uint16_t sourceColumn[kVgaColumns * 16];
+  const int columns = width < kVgaColumns * 16 ? width : kVgaColumns * 16;
+  for (int x = 0; x < columns; ++x) {
+    sourceColumn[x] = static_cast<uint16_t>(static_cast<int64_t>(x) * kVgaColumns / width);
+  }
   int previousLine = -1;
   for (int y = 0; y < height; ++y) {
     uint8_t* target = rgb + rowBytes * static_cast<size_t>(y);
@@ -92,8 +98,8 @@ void VgaRenderFrame(const VgaState& vga, int width, int height, uint8_t* rgb,
     }
     previousLine = line;
     const uint32_t* source = scanLines + line * kVgaColumns;
-    for (int x = 0; x < width; ++x) {
-      uint32_t colour = source[static_cast<int64_t>(x) * kVgaColumns / width];
+    for (int x = 0; x < columns; ++x) {
+      uint32_t colour = source[sourceColumn[x]];
       target[3 * x] = static_cast<uint8_t>(colour >> 16);
       target[3 * x + 1] = static_cast<uint8_t>(colour >> 8);
       target[3 * x + 2] = static_cast<uint8_t>(colour);

@@ -49,8 +49,9 @@ struct VgaActiveRows {
 };
 VgaActiveRows VgaActiveRowsIn(uint8_t miscOutput, int frameHeight);
 
-// The whole monitor frame at width x height (meant for 4:3 sizes) as RGB24,
-// nearest neighbour from the scan lines, black outside the active rows.
+// The whole monitor frame at width x height (meant for 4:3 sizes, at most
+// 5120 pixels wide) as RGB24, nearest neighbour from the scan lines, black
+// outside the active rows.
 // `scanLines` may pass an already rendered VgaRenderScanLines result.
 void VgaRenderFrame(const VgaState& vga, int width, int height, uint8_t* rgb,
                     const uint32_t* scanLines = nullptr);

@@ -105,7 +105,8 @@ TEST_F(CaptureHostTest, AtFiftyFramesPerSecondEveryPresentedFrameAppearsOnce) {
   ASSERT_EQ(output.shown.size(), 200u);
   for (int k = 0; k < 200; ++k) EXPECT_EQ(output.shown[static_cast<size_t>(k)], k) << k;
   EXPECT_EQ(host.Statistics().repeated, 0u);
-  EXPECT_EQ(host.Statistics().dropped, 0u);
+  EXPECT_EQ(host.Statistics().brief, 0u);
+  EXPECT_EQ(host.Statistics().lost, 0u);
 }
 
 // A frame of three ticks moves the later boundaries to odd ticks; frames are
@@ -120,7 +121,7 @@ TEST_F(CaptureHostTest, AfterAThreeTickFrameEveryFrameStillAppearsOnce) {
   ASSERT_GE(output.shown.size(), 100u);
   for (int k = 0; k < 100; ++k) EXPECT_EQ(output.shown[static_cast<size_t>(k)], k) << k;
   EXPECT_EQ(host.Statistics().repeated, 0u);
-  EXPECT_EQ(host.Statistics().dropped, 0u);
+  EXPECT_EQ(host.Statistics().lost, 0u);
 }
 
 // When frame 20 waits four ticks, frame 19 stays on the screen for two
@@ -138,7 +139,32 @@ TEST_F(CaptureHostTest, AFourTickFrameIsShownTwice) {
   EXPECT_EQ(output.shown[21], 20);
   EXPECT_EQ(output.shown[22], 21);
   EXPECT_EQ(host.Statistics().repeated, 1u);
-  EXPECT_EQ(host.Statistics().dropped, 0u);
+  EXPECT_EQ(host.Statistics().lost, 0u);
+}
+
+// A frame that changes the display before its retrace wait and again after
+// it shows the first picture for less than a video frame.
+TEST_F(CaptureHostTest, APictureBetweenTwoInstantsIsCountedAsTooBrief) {
+  CaptureOptions options;
+  options.scale = 1;
+  RecordingOutput output;
+  CaptureHost host(options, &output, nullptr, nullptr, nullptr);
+  SetHost(&host);
+  for (int frame = 1; frame <= 10; ++frame) {
+    while (tickAccumulator.load() < 4) host.IdleForTick();
+    tickAccumulator = 0;
+    host.FrameBoundary();
+    Vga.memory[2] = static_cast<uint8_t>(frame);  // a first picture of the frame
+    VgaTouch();
+    while ((InPort(0x3DA) & 0x08) != 0) {
+    }
+    while ((InPort(0x3DA) & 0x08) == 0) {
+    }
+    Vga.memory[0] = static_cast<uint8_t>(frame);
+    VgaTouch();
+  }
+  EXPECT_EQ(host.Statistics().brief, 9u);  // the last frame's second picture is not replaced
+  EXPECT_EQ(host.Statistics().lost, 0u);
 }
 
 // At other rates each sample shows the last frame presented before it.
@@ -182,6 +208,20 @@ TEST_F(CaptureHostTest, TheStopTimePressesEscapeOnce) {
   EXPECT_EQ(KeyboardReadData(), kScanEscapeBreak);
   RunFrames(host, 10);
   EXPECT_EQ(KeyboardReadData(), kScanEscapeBreak);
+}
+
+TEST_F(CaptureHostTest, NothingPastTheStopTimeIsRecorded) {
+  CaptureOptions options;
+  options.scale = 1;
+  options.seconds = 0.5;
+  RecordingOutput output;
+  CaptureHost host(options, &output, nullptr, nullptr, nullptr);
+  SetHost(&host);
+  RunFrames(host, 40);  // the show goes on for a while after the Escape
+  EXPECT_EQ(output.shown.size(), 25u);
+  std::vector<int16_t> tick(2 * 480, 1);
+  for (int i = 0; i < 60; ++i) host.Audio().WriteAudio(tick.data(), 480, 2);
+  EXPECT_EQ(output.audio.size(), 2u * 24000u);
 }
 
 TEST_F(CaptureHostTest, AFailedWriteEndsTheShowAndRemovesTheOutput) {

@@ -1,4 +1,4 @@
-// Present-interval statistics against the frame clock's period.
+// Present timing against the frame clock.
 #include "platform/native/frame_pacing.h"
 
 #include <gtest/gtest.h>
@@ -7,27 +7,31 @@ namespace {
 
 constexpr uint64_t kMs = 1'000'000;
 
-TEST(FramePacing, EvenFramesDeviateByNothing) {
-  FramePacing pacing(20 * kMs);
-  for (uint64_t i = 0; i < 10; ++i) pacing.Record(5 * kMs + 20 * kMs * i);
-  EXPECT_EQ(pacing.Presents(), 10u);
-  EXPECT_EQ(pacing.Intervals(), 9u);
-  EXPECT_EQ(pacing.MaxDeviationNanoseconds(), 0u);
-  EXPECT_DOUBLE_EQ(pacing.MeanIntervalNanoseconds(), 20.0 * kMs);
+TEST(FramePacing, PresentsAtAConstantLatencyDoNotJitter) {
+  FramePacing pacing;
+  // The clock's frames: 20, 20, 30 (a frame of three ticks), 40 (a repeat).
+  const uint64_t boundaries[] = {20 * kMs, 40 * kMs, 60 * kMs, 90 * kMs, 130 * kMs};
+  for (uint64_t boundary : boundaries) pacing.Record(boundary, boundary + 2 * kMs);
+  EXPECT_EQ(pacing.Presents(), 5u);
+  EXPECT_EQ(pacing.MaxJitterNanoseconds(), 0u);
+  EXPECT_EQ(pacing.MaxLatencyNanoseconds(), 2 * kMs);
+  EXPECT_EQ(pacing.MinIntervalNanoseconds(), 20 * kMs);
+  EXPECT_EQ(pacing.MaxIntervalNanoseconds(), 40 * kMs);
+  EXPECT_DOUBLE_EQ(pacing.MeanIntervalNanoseconds(), 110.0 * kMs / 4);
 }
 
-TEST(FramePacing, ARepeatedPictureIsAWholeNumberOfPeriods) {
-  FramePacing pacing(20 * kMs);
-  pacing.Record(0);
-  pacing.Record(40 * kMs);           // one frame not presented: 2 periods, on time
-  pacing.Record(40 * kMs + 22'500'000);  // 2.5 ms late
-  pacing.Record(40 * kMs + 22'500'000 + 11 * kMs);  // a stutter: 9 ms short of one period
-  EXPECT_EQ(pacing.MinIntervalNanoseconds(), 11 * kMs);
-  EXPECT_EQ(pacing.MaxIntervalNanoseconds(), 40 * kMs);
-  EXPECT_EQ(pacing.MaxDeviationNanoseconds(), 9 * kMs);
-  EXPECT_EQ(pacing.IntervalsOffBy(2 * kMs), 2u);
-  EXPECT_EQ(pacing.IntervalsOffBy(5 * kMs), 1u);
-  EXPECT_DOUBLE_EQ(pacing.MeanDeviationNanoseconds(), (0.0 + 2.5 + 9.0) * kMs / 3);
+TEST(FramePacing, AVaryingLatencyIsJitterInBothIntervals) {
+  FramePacing pacing;
+  pacing.Record(20 * kMs, 21 * kMs);
+  pacing.Record(40 * kMs, 44 * kMs);  // 3 ms later than the one before
+  pacing.Record(60 * kMs, 61 * kMs);  // and back: 3 ms early
+  pacing.Record(80 * kMs, 81'500'000);  // 0.5 ms
+  EXPECT_EQ(pacing.MaxJitterNanoseconds(), 3 * kMs);
+  EXPECT_DOUBLE_EQ(pacing.MeanJitterNanoseconds(), (3.0 + 3.0 + 0.5) * kMs / 3);
+  EXPECT_EQ(pacing.IntervalsJitteringBy(2 * kMs), 2u);
+  EXPECT_EQ(pacing.IntervalsJitteringBy(500'000), 3u);
+  EXPECT_EQ(pacing.MaxLatencyNanoseconds(), 4 * kMs);
+  EXPECT_DOUBLE_EQ(pacing.MeanLatencyNanoseconds(), (1.0 + 4.0 + 1.0 + 1.5) * kMs / 4);
 }
 
 }  // namespace

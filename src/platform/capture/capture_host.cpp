@@ -60,16 +60,16 @@ void CaptureHost::RestoreAfterForeignExit() {
 // The display holds still meanwhile, so the current state is the state at
 // each instant.
 void CaptureHost::OnTimePassing(uint64_t from, uint64_t to) {
-  NoteDisplayChange();
+  NotePicture(from);
   if (options_.fps == 50) {
     for (uint64_t odd = CaptureOddInstant(nextSlot_); odd < to; odd = CaptureOddInstant(nextSlot_)) {
-      if (odd >= from) TakeFrame(odd + 1);
+      if (odd >= from) TakeFrame(nextSlot_);
       ++nextSlot_;
     }
   } else {
     for (uint64_t instant = CaptureSampleInstant(nextSlot_, options_.fps); instant < to;
          instant = CaptureSampleInstant(nextSlot_, options_.fps)) {
-      if (instant >= from) TakeFrame(instant + 1);
+      if (instant >= from) TakeFrame(nextSlot_);
       ++nextSlot_;
     }
   }
@@ -84,36 +84,40 @@ void CaptureHost::OnTimePassing(uint64_t from, uint64_t to) {
 // A frame boundary on the even tick of the pending slot takes that slot: the
 // display shows exactly what the frame that ends here presented.
 void CaptureHost::FrameBoundary() {
-  NoteDisplayChange();
   if (options_.fps == 50 && Now() == CaptureSampleInstant(nextSlot_, 50) + 1) {
-    TakeFrame(Now());
+    TakeFrame(nextSlot_);
     ++nextSlot_;
   }
-  generationAtBoundary_ = VgaGeneration;
-  frameChanged_ = false;
 }
 
-// Counts the running frame once as a present as soon as it has changed
-// anything on the display.
-void CaptureHost::NoteDisplayChange() {
-  if (frameChanged_ || VgaGeneration == generationAtBoundary_) {
-    return;
+// A changed display at `time` is a new picture; the one it replaces was
+// either recorded, or on the screen too briefly to meet a sampling instant,
+// or (never, if the instants are right) lost.
+void CaptureHost::NotePicture(uint64_t time) {
+  if (VgaGeneration == pictureGeneration_) return;
+  if (!pictureRecorded_ && pictureShown_) {
+    const uint64_t period = uint64_t{1000000000} / static_cast<uint64_t>(options_.fps);
+    if (time - pictureStart_ >= period) {
+      ++statistics_.lost;
+    } else {
+      ++statistics_.brief;
+    }
   }
-  frameChanged_ = true;
-  ++presents_;
+  pictureGeneration_ = VgaGeneration;
+  pictureStart_ = time;
+  pictureShown_ = true;
+  pictureRecorded_ = false;
 }
 
 // One video frame of the display as it is now; every few seconds a picture
-// for the contact sheet too. The presents since the previous video frame
-// tell whether one was lost (two or more) or is shown again (none).
-void CaptureHost::TakeFrame(uint64_t showTime) {
-  uint64_t presents = presents_ - presentsAtLastFrame_;
-  presentsAtLastFrame_ = presents_;
-  if (presentSeen_) {
-    if (presents == 0) ++statistics_.repeated;
-    if (presents > 1) statistics_.dropped += presents - 1;
-  }
-  if (presents > 0) presentSeen_ = true;
+// for the contact sheet too. Slots past the stop time are not recorded: the
+// show needs a frame or two to see its Escape.
+void CaptureHost::TakeFrame(uint64_t slot) {
+  const uint64_t showTime = slot * uint64_t{1000000000} / static_cast<uint64_t>(options_.fps);
+  if (showTime > stopTime_) return;
+  NotePicture(Now());
+  if (pictureRecorded_) ++statistics_.repeated;
+  pictureRecorded_ = true;
   ++statistics_.frames;
 
   static uint32_t scanLines[kVgaScanLines * kVgaColumns];
@@ -132,6 +136,13 @@ void CaptureHost::TakeFrame(uint64_t showTime) {
 // Audio arrives per tick on this thread (the virtual clock raises the ticks);
 // mono is widened to the outputs' stereo.
 void CaptureHost::WriteAudio(const int16_t* samples, int frames, int channels) {
+  if (stopTime_ != UINT64_MAX) {
+    // Exactly the stop time's worth: no audio past it.
+    const uint64_t limit = stopTime_ / 1000 * static_cast<uint64_t>(options_.audioRate) / 1'000'000;
+    const uint64_t room = limit > statistics_.audioFrames ? limit - statistics_.audioFrames : 0;
+    if (static_cast<uint64_t>(frames) > room) frames = static_cast<int>(room);
+    if (frames == 0) return;
+  }
   statistics_.audioFrames += static_cast<uint64_t>(frames);
   if (output_ == nullptr || !failure_.empty()) return;
   const int16_t* stereo = samples;
@@ -179,19 +190,25 @@ int CaptureHost::Finish(int status) {
     std::fprintf(stderr, "oxlin-capture: %s\n", error.c_str());
     return status != 0 ? status : 1;
   }
-  // Doubled and dropped frames mean something at the show's own 50 fps only.
-  char pacing[96] = "";
+  // Repeats mean something at the show's own 50 fps only (at 60 and 70 fps
+  // most pictures are recorded more than once). Pictures shorter than a
+  // frame (a scene drawing into video memory before its retrace wait) are
+  // not worth a word.
+  char pictures[160] = "";
   if (options_.fps == 50) {
-    std::snprintf(pacing, sizeof pacing, "; %llu frames repeated, %llu dropped",
+    std::snprintf(pictures, sizeof pictures, "; %llu frames repeat the one before, %llu pictures lost",
                   static_cast<unsigned long long>(statistics_.repeated),
-                  static_cast<unsigned long long>(statistics_.dropped));
+                  static_cast<unsigned long long>(statistics_.lost));
+  } else {
+    std::snprintf(pictures, sizeof pictures, "; %llu pictures lost",
+                  static_cast<unsigned long long>(statistics_.lost));
   }
   std::fprintf(stderr,
                "oxlin-capture: recorded %s of the show: %llu frames at %d fps (%dx%d), %llu audio "
                "frames at %d Hz%s; %.1fx real time\n",
                FormatShowTime(Now()).c_str(), static_cast<unsigned long long>(statistics_.frames),
                options_.fps, width_, height_,
-               static_cast<unsigned long long>(statistics_.audioFrames), options_.audioRate, pacing,
+               static_cast<unsigned long long>(statistics_.audioFrames), options_.audioRate, pictures,
                progress_ != nullptr ? progress_->Speed(Now()) : 0.0);
   return 0;
 }

@@ -44,11 +44,13 @@ constexpr uint64_t CaptureOddInstant(uint64_t k) { return CaptureSampleInstant(k
 // Seconds between the contact sheet's pictures.
 inline constexpr uint64_t kContactSheetInterval = 5'000'000'000ull;
 
-// A present is a frame (boundary to boundary) that changed the display.
+// A picture is what the display shows from one change to the next, as time
+// passes (changes within one instant are one picture).
 struct CaptureStatistics {
   uint64_t frames = 0;       // video frames taken
-  uint64_t repeated = 0;     // video frames with no present since the one before
-  uint64_t dropped = 0;      // presents beyond one between two video frames: never seen
+  uint64_t repeated = 0;     // video frames showing the same picture as the one before
+  uint64_t brief = 0;        // pictures shown for less than a video frame, between instants
+  uint64_t lost = 0;         // pictures shown for a video frame or longer yet not recorded
   uint64_t audioFrames = 0;  // audio sample frames received
 };
 
@@ -83,9 +85,9 @@ class CaptureHost : public VirtualClockHost, private AudioSink {
 
  private:
   void WriteAudio(const int16_t* samples, int frames, int channels) override;
-  void NoteDisplayChange();
-  // Takes a video frame of the display as it is; `showTime` labels it.
-  void TakeFrame(uint64_t showTime);
+  void NotePicture(uint64_t time);
+  // Takes video frame `slot` (1-based) from the display as it is now.
+  void TakeFrame(uint64_t slot);
   // Records the first failure and ends the show through its Escape path, so
   // that its own clean-up runs.
   void Fail(const std::string& message);
@@ -102,11 +104,10 @@ class CaptureHost : public VirtualClockHost, private AudioSink {
   uint64_t nextSheetTime_ = kContactSheetInterval;
   uint64_t stopTime_;  // UINT64_MAX: the whole show
   bool stopRequested_ = false;
-  uint32_t generationAtBoundary_ = 0;
-  bool frameChanged_ = false;
-  uint64_t presents_ = 0;
-  uint64_t presentsAtLastFrame_ = 0;
-  bool presentSeen_ = false;
+  uint32_t pictureGeneration_ = 0;
+  uint64_t pictureStart_ = 0;
+  bool pictureShown_ = false;
+  bool pictureRecorded_ = false;
   bool finished_ = false;
   std::string failure_;
   CaptureStatistics statistics_;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host.h"
+
 namespace {
 
 // A stream may run this far ahead of ffmpeg before the capture waits for it.
@@ -75,9 +77,13 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
       std::to_string(CaptureFrameWidth(options)) + "x" + std::to_string(CaptureFrameHeight(options));
   std::vector<std::string> arguments = {
       "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-      "-thread_queue_size", "64", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
+      // The inputs are raw with every parameter given: no probing, which
+      // would read seconds of one pipe before the other is read at all.
+      "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
+      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
       "-framerate", std::to_string(options.fps), "-i", "pipe:" + std::to_string(kVideoFd),
-      "-thread_queue_size", "64", "-f", "s16le", "-ar", std::to_string(options.audioRate),
+      "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
+      "-f", "s16le", "-ar", std::to_string(options.audioRate),
       "-ac", "2", "-i", "pipe:" + std::to_string(kAudioFd),
       "-map", "0:v:0", "-map", "1:a:0",
       "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
@@ -85,7 +91,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
   if (options.format == CaptureFormat::kWebm) {
     arguments.insert(arguments.end(),
                      {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "good",
-                      "-cpu-used", "2", "-row-mt", "0", "-pix_fmt", "yuv420p",
+                      "-cpu-used", "4", "-row-mt", "0", "-pix_fmt", "yuv420p",
                       "-c:a", "libopus", "-b:a", "160k"});
   } else {
     arguments.insert(arguments.end(),
@@ -152,9 +158,12 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
     Abort();
     return false;
   }
+  // Every descriptor the child rearranges lies above the numbers it hands
+  // out, so that no dup2 overwrites another's source.
   videoPipe[0] = MoveHigh(videoPipe[0]);
   audioPipe[0] = MoveHigh(audioPipe[0]);
   int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (devNull >= 0) devNull = MoveHigh(devNull);
 
   pid_t child = fork();
   if (child == 0) {
@@ -250,7 +259,12 @@ bool FfmpegOutput::Drain(size_t limit) {
     for (Stream* stream : {&video_, &audio_}) {
       if (stream->written < stream->pending.size()) waits[count++] = {stream->fd, POLLOUT, 0};
     }
-    if (poll(waits, count, -1) < 0 && errno != EINTR) {
+    if (poll(waits, count, -1) < 0) {
+      if (errno == EINTR) {
+        // Waiting on ffmpeg is one of the capture's idle points.
+        ServicePendingSignal();
+        continue;
+      }
       failed_ = true;
       error_ = std::string("cannot feed ffmpeg: ") + std::strerror(errno);
       return false;

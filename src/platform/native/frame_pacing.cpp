@@ -1,30 +1,40 @@
-// Present-interval statistics.
+// Present timing against the frame clock.
 #include "platform/native/frame_pacing.h"
 
 #include <algorithm>
 
 namespace {
 constexpr uint64_t kBucketNanoseconds = 500'000;
+
+uint64_t Distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 }  // namespace
 
-// Adds the interval since the previous present.
-void FramePacing::Record(uint64_t timeNanoseconds) {
-  if (presents_++ == 0) {
-    last_ = timeNanoseconds;
-    return;
+// Latency of this present; jitter and clock interval against the previous one.
+void FramePacing::Record(uint64_t boundaryNanoseconds, uint64_t presentedNanoseconds) {
+  uint64_t latency = presentedNanoseconds - boundaryNanoseconds;
+  latencySum_ += latency;
+  maxLatency_ = std::max(maxLatency_, latency);
+  if (presents_++ > 0) {
+    uint64_t clockInterval = boundaryNanoseconds - lastBoundary_;
+    uint64_t presentInterval = presentedNanoseconds - lastPresent_;
+    intervalSum_ += clockInterval;
+    minInterval_ = std::min(minInterval_, clockInterval);
+    maxInterval_ = std::max(maxInterval_, clockInterval);
+    uint64_t jitter = Distance(presentInterval, clockInterval);
+    jitterSum_ += jitter;
+    maxJitter_ = std::max(maxJitter_, jitter);
+    ++jitterCounts_[std::min<uint64_t>(jitter / kBucketNanoseconds, kJitterBuckets - 1)];
   }
-  uint64_t interval = timeNanoseconds - last_;
-  last_ = timeNanoseconds;
-  intervalSum_ += interval;
-  minInterval_ = std::min(minInterval_, interval);
-  maxInterval_ = std::max(maxInterval_, interval);
-  uint64_t periods = std::max<uint64_t>(1, (interval + period_ / 2) / period_);
-  uint64_t nominal = periods * period_;
-  uint64_t deviation = interval > nominal ? interval - nominal : nominal - interval;
-  deviationSum_ += deviation;
-  maxDeviation_ = std::max(maxDeviation_, deviation);
-  uint64_t bucket = std::min<uint64_t>(deviation / kBucketNanoseconds, kDeviationBuckets - 1);
-  ++deviationCounts_[bucket];
+  lastBoundary_ = boundaryNanoseconds;
+  lastPresent_ = presentedNanoseconds;
+}
+
+double FramePacing::MeanJitterNanoseconds() const {
+  return Intervals() == 0 ? 0.0 : static_cast<double>(jitterSum_) / static_cast<double>(Intervals());
+}
+
+double FramePacing::MeanLatencyNanoseconds() const {
+  return presents_ == 0 ? 0.0 : static_cast<double>(latencySum_) / static_cast<double>(presents_);
 }
 
 double FramePacing::MeanIntervalNanoseconds() const {
@@ -32,16 +42,11 @@ double FramePacing::MeanIntervalNanoseconds() const {
                           : static_cast<double>(intervalSum_) / static_cast<double>(Intervals());
 }
 
-double FramePacing::MeanDeviationNanoseconds() const {
-  return Intervals() == 0 ? 0.0
-                          : static_cast<double>(deviationSum_) / static_cast<double>(Intervals());
-}
-
-// Counts the buckets that lie wholly beyond the limit (0.5 ms resolution).
-uint64_t FramePacing::IntervalsOffBy(uint64_t limitNanoseconds) const {
+// Sums the buckets that lie wholly at or beyond the limit.
+uint64_t FramePacing::IntervalsJitteringBy(uint64_t limitNanoseconds) const {
   uint64_t count = 0;
-  for (uint64_t bucket = 0; bucket < kDeviationBuckets; ++bucket) {
-    if (bucket * kBucketNanoseconds >= limitNanoseconds) count += deviationCounts_[bucket];
+  for (uint64_t bucket = 0; bucket < kJitterBuckets; ++bucket) {
+    if (bucket * kBucketNanoseconds >= limitNanoseconds) count += jitterCounts_[bucket];
   }
   return count;
 }

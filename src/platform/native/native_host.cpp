@@ -30,7 +30,7 @@ void RestoreAtExit() {
 
 }  // namespace
 
-NativeHost::NativeHost() : start_(SteadyNanoseconds()), pacing_(2 * kTickPeriod) {}
+NativeHost::NativeHost() : start_(SteadyNanoseconds()) {}
 
 // Opens the window and arms the safety net for foreign exits.
 bool NativeHost::Open(std::string* failure) {
@@ -81,6 +81,7 @@ void NativeHost::IdleForTick() {
   const unsigned long seen = TimerInterruptCount();
   const uint64_t giveUp = SteadyNanoseconds() + kTickWaitLimit;
   const uint64_t expected = lastTickSeen_ + kTickPeriod;
+  PreparePicture();
   while (TimerInterruptCount() == seen) {
     ServiceIdlePoint(false);
     uint64_t now = SteadyNanoseconds();
@@ -94,14 +95,23 @@ void NativeHost::IdleForTick() {
   lastTickSeen_ = SteadyNanoseconds();
 }
 
+// Converts the picture into the window's texture once it has changed, so
+// that the frame boundary is left with only the present itself.
+void NativeHost::PreparePicture() {
+  if (Vga.mode != 0x13 || showEnded_ || VgaGeneration == preparedGeneration_) return;
+  preparedGeneration_ = VgaGeneration;
+  window_.Prepare(Vga);
+}
+
 // Presents right after the frame clock's wait, only when the picture changed.
 void NativeHost::FrameBoundary() {
   if (Vga.mode == 0x13 && !showEnded_) {
-    uint32_t generation = VgaGeneration;
-    if (generation != presentedGeneration_) {
-      presentedGeneration_ = generation;
-      window_.Present(Vga);
-      pacing_.Record(Now());
+    const uint64_t boundary = Now();
+    PreparePicture();
+    if (preparedGeneration_ != presentedGeneration_) {
+      presentedGeneration_ = preparedGeneration_;
+      window_.Present();
+      pacing_.Record(boundary, Now());
     }
   }
   ServiceIdlePoint(true);

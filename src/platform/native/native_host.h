@@ -50,10 +50,12 @@ class NativeHost : public Host {
   void ServiceIdlePoint(bool now);
   // Terminal as it was, window gone, SDL ended.
   void RestoreHostState();
+  void PreparePicture();
 
   uint64_t start_;
   uint64_t lastPump_ = 0;
   uint64_t lastTickSeen_ = 0;
+  uint32_t preparedGeneration_ = 0;
   uint32_t presentedGeneration_ = 0;
   bool graphicsSeen_ = false;
   bool showEnded_ = false;

@@ -84,7 +84,7 @@ void SdlWindow::Hide() {
 }
 
 // The scan lines go straight into the streaming texture.
-void SdlWindow::Present(const VgaState& vga) {
+void SdlWindow::Prepare(const VgaState& vga) {
   if (texture_ == nullptr) return;
   void* pixels = nullptr;
   int pitch = 0;
@@ -102,8 +102,9 @@ void SdlWindow::Present(const VgaState& vga) {
   SDL_UnlockTexture(texture_);
   miscOutput_ = vga.miscOutput;
   hasPicture_ = true;
-  Draw();
 }
+
+void SdlWindow::Present() { Draw(); }
 
 // Black everywhere, then the scan lines into their place in the 4:3 frame.
 void SdlWindow::Draw() {

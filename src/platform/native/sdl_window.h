@@ -11,7 +11,7 @@
 //   SdlWindow window;
 //   std::string why;
 //   if (!window.Open(&why)) { report(why); }
-//   window.Show();  window.Present(Vga);  window.PumpEvents();
+//   window.Show();  window.Prepare(Vga);  window.Present();  window.PumpEvents();
 #pragma once
 
 #include <SDL.h>
@@ -34,8 +34,10 @@ class SdlWindow {
   bool IsOpen() const { return window_ != nullptr; }
   void Show();
   void Hide();
-  // Converts the VGA's state and puts it on the screen.
-  void Present(const VgaState& vga);
+  // Converts the VGA's state into the window's picture (not shown yet).
+  void Prepare(const VgaState& vga);
+  // Shows the prepared picture.
+  void Present();
   // Handles the events that have arrived.
   void PumpEvents();
   // Destroys the window and ends SDL (also its audio, if still open).

@@ -1,0 +1,332 @@
+// Support for the end-to-end tests.
+#include "e2e_support.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "platform/capture/png_file.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Executable(const char* name) {
+  std::string path = std::string(OXLIN_BUILD_DIR) + "/" + name;
+  return access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
+void RemoveTree(const std::string& path) {
+  DIR* listing = opendir(path.c_str());
+  if (listing != nullptr) {
+    while (dirent* entry = readdir(listing)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      std::string child = path + "/" + name;
+      struct stat info;
+      if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        RemoveTree(child);
+      } else {
+        unlink(child.c_str());
+      }
+    }
+    closedir(listing);
+  }
+  rmdir(path.c_str());
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// fork + execve with stdin from /dev/null and the given outputs.
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment, int out,
+            int err, int keepFd = -1) {
+  std::vector<char*> args = Pointers(argv);
+  std::vector<char*> env = Pointers(environment);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, STDIN_FILENO);
+    if (out >= 0) dup2(out, STDOUT_FILENO);
+    if (err >= 0) dup2(err, STDERR_FILENO);
+    for (int fd = 3; fd < 256; ++fd) {
+      if (fd != keepFd) close(fd);
+    }
+    execve(args[0], args.data(), env.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// The program's full path: as given when it has a slash, else from PATH.
+std::string Resolve(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::stringstream directories(path != nullptr ? path : "/usr/bin:/bin");
+  std::string directory;
+  while (std::getline(directories, directory, ':')) {
+    std::string candidate = directory + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string OxlinPath() { return Executable("oxlin"); }
+std::string CapturePath() { return Executable("oxlin-capture"); }
+bool ProgramsBuilt() { return !OxlinPath().empty() && !CapturePath().empty(); }
+bool ScenesPresent() { return OXLIN_SCENES_PRESENT != 0; }
+
+TestDirectory::TestDirectory() {
+  char pattern[] = "/tmp/oxlin-e2e-XXXXXX";
+  if (mkdtemp(pattern) != nullptr) path_ = pattern;
+}
+
+TestDirectory::~TestDirectory() {
+  if (!path_.empty()) RemoveTree(path_);
+}
+
+std::set<std::string> TestDirectory::Entries() const {
+  std::set<std::string> names;
+  DIR* listing = opendir(path_.c_str());
+  if (listing == nullptr) return names;
+  while (dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(listing);
+  return names;
+}
+
+std::string TestDirectory::Make(const std::string& name) const {
+  std::string path = path_ + "/" + name;
+  mkdir(path.c_str(), 0700);
+  return path;
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+// -displayfd lets Xvfb pick a free display and tell it once it is ready.
+bool Xvfb::Start() {
+  std::string xvfb = Resolve("Xvfb");
+  if (access(xvfb.c_str(), X_OK) != 0) return false;
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  pid_ = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
+                "-nolisten", "tcp", "-noreset"},
+               CleanEnvironment({}), devNull, devNull, ready[1]);
+  close(ready[1]);
+  close(devNull);
+  std::string number;
+  pollfd wait = {ready[0], POLLIN, 0};
+  while (poll(&wait, 1, 10000) > 0) {
+    char c = 0;
+    if (read(ready[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(ready[0]);
+  if (number.empty()) return false;
+  display_ = ":" + number;
+  return true;
+}
+
+Child Child::Start(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& environment,
+                   const std::string& outputDirectory) {
+  Child child;
+  static int serial = 0;
+  std::string stem = outputDirectory + "/.child-" + std::to_string(getpid()) + "-" +
+                     std::to_string(++serial);
+  child.outPath_ = stem + ".out";
+  child.errPath_ = stem + ".err";
+  int out = open(child.outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int err = open(child.errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  child.pid_ = Spawn(argv, environment, out, err);
+  close(out);
+  close(err);
+  return child;
+}
+
+Child::Child(Child&& other) noexcept
+    : pid_(other.pid_), status_(other.status_), outPath_(other.outPath_),
+      errPath_(other.errPath_) {
+  other.pid_ = -1;
+}
+
+Child::~Child() {
+  if (pid_ > 0 && status_ < 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+int Child::Wait(double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (status_ < 0) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = status;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= end) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return status_;
+}
+
+bool Child::Running() { return Wait(0) < 0; }
+
+std::string Child::Output() const { return ReadFile(outPath_); }
+std::string Child::Errors() const { return ReadFile(errPath_); }
+
+std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment;
+  auto overridden = [&](const std::string& name) {
+    for (const std::string& entry : extra) {
+      if (entry.compare(0, name.size() + 1, name + "=") == 0) return true;
+    }
+    return false;
+  };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    std::string name = text.substr(0, text.find('='));
+    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "TMPDIR" ||
+        name == "XDG_RUNTIME_DIR" || name.rfind("SDL_", 0) == 0 || overridden(name)) {
+      continue;
+    }
+    environment.push_back(text);
+  }
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
+}
+
+std::vector<std::string> SanitizerEnvironment(bool usesDisplay) {
+  std::vector<std::string> settings;
+#if defined(__SANITIZE_ADDRESS__)
+  // The programs' leak check with the libraries' own leaks suppressed.
+  settings.push_back("LSAN_OPTIONS=suppressions=" OXLIN_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0");
+  std::string asan = "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1";
+  const std::string mesaDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+  if (usesDisplay && access(mesaDriver.c_str(), R_OK) == 0) {
+    // Mesa's software driver (Xvfb's GL) is unloaded when SDL closes the X
+    // connection; what it still held then looks leaked, from an address in
+    // no module, which no suppression can name. Loaded from the start, it
+    // stays until the leak check, and its memory is seen as still in use.
+    settings.push_back("LD_PRELOAD=" + mesaDriver);
+    asan += ":verify_asan_link_order=0";
+  }
+  settings.push_back(asan);
+#else
+  (void)usesDisplay;
+#endif
+  return settings;
+}
+
+std::vector<std::string> ShowEnvironment(const std::string& display, const std::string& runDir,
+                                         const std::string& cacheDir) {
+  std::vector<std::string> settings = SanitizerEnvironment(true);
+  settings.insert(settings.end(), {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                                   "TMPDIR=" + runDir, "XDG_RUNTIME_DIR=" + runDir,
+                                   "XDG_CACHE_HOME=" + cacheDir});
+  return CleanEnvironment(settings);
+}
+
+std::string RunTool(const std::vector<std::string>& argv,
+                    const std::vector<std::string>& environment, int* status, double seconds) {
+  char pattern[] = "/tmp/oxlin-tool-XXXXXX";
+  int out = mkstemp(pattern);
+  std::vector<std::string> resolved = argv;
+  resolved[0] = Resolve(argv[0]);
+  pid_t pid = Spawn(resolved, environment, out, -1);
+  close(out);
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  *status = -1;
+  while (waitpid(pid, status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() >= end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::string text = ReadFile(pattern);
+  unlink(pattern);
+  return text;
+}
+
+unsigned long WaitForWindow(const std::string& display, pid_t pid, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    std::string found = RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)},
+                                CleanEnvironment({"DISPLAY=" + display}), &status, 5);
+    unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
+    if (window != 0) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return 0;
+}
+
+// What a window manager sends when the user closes a window.
+bool SendCloseRequest(const std::string& display, unsigned long window) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  Status sent = XSendEvent(connection, window, False, NoEventMask, &event);
+  XFlush(connection);
+  XCloseDisplay(connection);
+  return sent != 0;
+}
+
+bool ScreenShowsSomething(const std::string& display, const std::string& scratchDirectory) {
+  std::string shot = scratchDirectory + "/screen.png";
+  int status = 0;
+  RunTool({"import", "-window", "root", "-depth", "8", "PNG24:" + shot},
+          CleanEnvironment({"DISPLAY=" + display}), &status);
+  std::string rgb;
+  int width = 0;
+  int height = 0;
+  bool read = ReadPngFile(shot, &rgb, &width, &height);
+  unlink(shot.c_str());
+  if (!read) return false;
+  for (char byte : rgb) {
+    if (static_cast<unsigned char>(byte) > 16) return true;
+  }
+  return false;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
