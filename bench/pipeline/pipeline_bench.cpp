@@ -99,6 +99,35 @@ void BM_SortMaskFrameKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_SortMaskFrameKeys);
 
+// The sorts of the mask's keys in 64 poses of its swing, one after another:
+// the sort meets new keys every frame, as in the pass, so the branch
+// predictor cannot learn one frame's scans as it does above. Per frame.
+void BM_SortMaskKeysManyPoses(benchmark::State& state) {
+  PrepareScene("mask");
+  std::vector<std::vector<FaceOrderEntry>> poses;
+  uint16_t phase = 0;
+  int16_t angleC = 960;
+  for (int pose = 0; pose < 64; ++pose) {
+    int16_t swing = CosineTable[phase];
+    DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount,
+                       static_cast<int16_t>(swing / 2 + 768), swing, angleC, 160, 100, 150);
+    std::vector<FaceOrderEntry> keys(static_cast<size_t>(FaceCount) + 1);
+    for (int f = 1; f <= FaceCount; ++f) keys[size_t(f)] = {static_cast<int16_t>(f), ViewVertices[Faces[f].a].z};
+    poses.push_back(keys);
+    phase = static_cast<uint16_t>((phase + 16) & 1023);
+    angleC = static_cast<int16_t>((angleC + 24) & 1023);
+  }
+  std::vector<FaceOrderEntry> entries;
+  size_t next = 0;
+  for (auto _ : state) {
+    entries = poses[next];
+    next = (next + 1) % poses.size();
+    SortFaces(entries.data(), 1, static_cast<int16_t>(entries.size() - 1));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SortMaskKeysManyPoses);
+
 // One palette upload through the emulated DAC; the flashing passes make
 // several per frame.
 void BM_UploadPalette(benchmark::State& state) {

@@ -3,8 +3,37 @@
 // on its own range, so the ranges may be taken in any order; taking the
 // smaller one first and keeping the larger on a stack bounds the stack by
 // log2 of the range (16 for any 16-bit range) instead of its length.
+//
+// The scans' branches, one per key and hard to predict, were most of the
+// sort's time; two things do without them and keep every exchange:
+//
+// Where a range ends up depends only on how its keys compare with each other
+// (the scheme does nothing but compare and exchange). So a range of 2 to 4
+// entries, half of all the ranges a mesh's sort meets, takes the arrangement
+// that the scheme reaches from a table the scheme itself fills at compile
+// time, picked by its pairwise comparisons.
+//
+// A longer range finds its exchanges from two lists. Before the scans cross,
+// each one only reads positions that no exchange has touched yet (an
+// exchange writes where the scans have already been), and it stops at the
+// first key on its side of the pivot or at the position the other scan
+// exchanged last. So, with
+//   L = the positions whose key is at most the pivot, ascending,
+//   R = the positions whose key is at least the pivot, descending,
+// both taken from the keys before the partition, the k-th exchange is the
+// one of L[k] and R[k], made for every k with L[k] <= R[k] (L[0] = lo holds
+// the pivot itself, so there is always one). After the last one, at K - 1,
+// the scheme stops with i = L[K-1] + 1 and j = R[K-1] - 1 if these have
+// crossed; otherwise it scans once more and stops with
+// i = min(L[K], R[K-1]) and j = max(R[K], L[K-1]).
+//
+// Ranges that fit (every mesh's) are sorted in a shadow copy, keys and face
+// numbers in separate arrays; longer ones in place, as the scheme is written.
 #include "pipeline/face_sort.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -13,17 +42,19 @@ struct Range {
   int32_t lo, hi;
 };
 
-// One Hoare partition of [lo, hi] around the key at lo; returns the scan ends.
-std::pair<int32_t, int32_t> Partition(FaceOrderEntry* entries, int32_t lo, int32_t hi) {
-  const int32_t pivot = entries[lo].key;
+// One Hoare partition of [lo, hi] of a table (its Key and Exchange) around
+// the key at lo; returns the scan ends. The scans need no bound checks: the
+// first ones meet the pivot itself at lo, and after an exchange at (i, j)
+// the next ones meet the exchanged keys at j and i again.
+template <typename Table>
+constexpr std::pair<int32_t, int32_t> Partition(Table& table, int32_t lo, int32_t hi) {
+  const int32_t pivot = table.Key(lo);
   int32_t i = lo, j = hi;
   do {
-    while (i <= hi && entries[i].key > pivot) ++i;
-    while (j >= lo && entries[j].key < pivot) --j;
+    while (table.Key(i) > pivot) ++i;
+    while (table.Key(j) < pivot) --j;
     if (i <= j) {
-      FaceOrderEntry swapped = entries[i];
-      entries[i] = entries[j];
-      entries[j] = swapped;
+      table.Exchange(i, j);
       ++i;
       --j;
     }
@@ -31,16 +62,171 @@ std::pair<int32_t, int32_t> Partition(FaceOrderEntry* entries, int32_t lo, int32
   return {i, j};
 }
 
-}  // namespace
+// The scheme as first written, recursively: partition, then the upper range,
+// then the lower one.
+template <typename Table>
+constexpr void SortRecursively(Table& table, int32_t lo, int32_t hi) {
+  auto [i, j] = Partition(table, lo, hi);
+  if (i < hi) SortRecursively(table, i, hi);
+  if (j > lo) SortRecursively(table, lo, j);
+}
 
-// Sorts positions lo..hi in place, largest key first.
-void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {
+// Keys and where each entry came from, for the compile-time tables.
+template <std::size_t count>
+struct TracedKeys {
+  std::array<int32_t, count> keys{};
+  std::array<uint8_t, count> from{};
+  constexpr int32_t Key(int32_t k) const { return keys[std::size_t(k)]; }
+  constexpr void Exchange(int32_t i, int32_t j) {
+    std::swap(keys[std::size_t(i)], keys[std::size_t(j)]);
+    std::swap(from[std::size_t(i)], from[std::size_t(j)]);
+  }
+};
+
+// The packed entries themselves.
+struct EntryTable {
+  FaceOrderEntry* entries;
+  int32_t Key(int32_t k) const { return entries[k].key; }
+  void Exchange(int32_t i, int32_t j) {
+    FaceOrderEntry swapped = entries[i];
+    entries[i] = entries[j];
+    entries[j] = swapped;
+  }
+};
+
+constexpr int32_t kSmallest = 2, kLargestSmall = 4;
+
+// Index of how the keys of a small range compare: one base-3 digit per pair
+// (0 greater, 1 equal, 2 less).
+constexpr uint32_t ComparisonCode(const int32_t* keys, int32_t count) {
+  uint32_t code = 0;
+  for (int32_t a = 0; a < count; ++a) {
+    for (int32_t b = a + 1; b < count; ++b) {
+      code = 3 * code + 1 + static_cast<uint32_t>(keys[a] < keys[b]) -
+             static_cast<uint32_t>(keys[a] > keys[b]);
+    }
+  }
+  return code;
+}
+
+constexpr uint32_t Power3(int32_t n) { return n == 0 ? 1 : 3 * Power3(n - 1); }
+
+// Final arrangements of ranges of `count` entries, by comparison code: entry
+// t of the result is the one that came from position (arrangement >> 2t) & 3.
+template <int32_t count>
+constexpr std::array<uint8_t, Power3(count * (count - 1) / 2)> SmallArrangements() {
+  std::array<uint8_t, Power3(count * (count - 1) / 2)> table{};
+  constexpr std::size_t kEntries = static_cast<std::size_t>(count);
+  // Keys 0..count-1 in every combination give every way keys can compare.
+  for (uint32_t combination = 0; combination < uint32_t{1} << (2 * count); ++combination) {
+    TracedKeys<kEntries> traced;
+    for (int32_t p = 0; p < count; ++p) {
+      traced.keys[std::size_t(p)] = static_cast<int32_t>((combination >> (2 * p)) & 3) % count;
+      traced.from[std::size_t(p)] = static_cast<uint8_t>(p);
+    }
+    const uint32_t code = ComparisonCode(traced.keys.data(), count);
+    SortRecursively(traced, 0, count - 1);
+    uint8_t arrangement = 0;
+    for (int32_t t = 0; t < count; ++t) {
+      arrangement = static_cast<uint8_t>(arrangement | traced.from[std::size_t(t)] << (2 * t));
+    }
+    table[code] = arrangement;
+  }
+  return table;
+}
+
+constexpr auto kArrangements2 = SmallArrangements<2>();
+constexpr auto kArrangements3 = SmallArrangements<3>();
+constexpr auto kArrangements4 = SmallArrangements<4>();
+
+// Puts a range of 2 to 4 entries where the scheme would.
+void SortSmallRange(int32_t* keys, int16_t* faces, int32_t count) {
+  const uint32_t code = ComparisonCode(keys, count);
+  const uint8_t arrangement = count == 2   ? kArrangements2[code]
+                              : count == 3 ? kArrangements3[code]
+                                           : kArrangements4[code];
+  int32_t keysBefore[kLargestSmall];
+  int16_t facesBefore[kLargestSmall];
+  for (int32_t p = 0; p < count; ++p) {
+    keysBefore[p] = keys[p];
+    facesBefore[p] = faces[p];
+  }
+  for (int32_t t = 0; t < count; ++t) {
+    const int32_t from = (arrangement >> (2 * t)) & 3;
+    keys[t] = keysBefore[from];
+    faces[t] = facesBefore[from];
+  }
+}
+
+constexpr int32_t kShadowCapacity = kMaxFaces;
+
+int32_t ShadowKeys[kShadowCapacity];
+int16_t ShadowFaces[kShadowCapacity];
+
+// The positions L and R of one partition, each with room for an end mark.
+int32_t AtMostPivot[kShadowCapacity + 1];
+int32_t AtLeastPivot[kShadowCapacity + 1];
+
+// One partition of the shadow range [lo, hi] around the key at lo, from the
+// lists L and R; returns the scan ends.
+std::pair<int32_t, int32_t> PartitionShadow(int32_t lo, int32_t hi) {
+  int32_t* keys = ShadowKeys;
+  const int32_t pivot = keys[lo];
+  int32_t lowCount = 0, highCount = 0;
+  for (int32_t q = lo; q <= hi; ++q) {
+    AtMostPivot[lowCount] = q;
+    lowCount += keys[q] <= pivot;
+  }
+  for (int32_t q = hi; q >= lo; --q) {
+    AtLeastPivot[highCount] = q;
+    highCount += keys[q] >= pivot;
+  }
+  // End marks past both lists: no exchange there, and the final scans stop
+  // at the other scan's last exchange instead.
+  AtMostPivot[lowCount] = hi + 1;
+  AtLeastPivot[highCount] = lo - 1;
+  int32_t exchanges = 0;
+  while (AtMostPivot[exchanges] <= AtLeastPivot[exchanges]) {
+    const int32_t i = AtMostPivot[exchanges], j = AtLeastPivot[exchanges];
+    std::swap(keys[i], keys[j]);
+    std::swap(ShadowFaces[i], ShadowFaces[j]);
+    ++exchanges;
+  }
+  const int32_t lastI = AtMostPivot[exchanges - 1], lastJ = AtLeastPivot[exchanges - 1];
+  if (lastI + 1 > lastJ - 1) return {lastI + 1, lastJ - 1};
+  return {std::min(AtMostPivot[exchanges], lastJ), std::max(AtLeastPivot[exchanges], lastI)};
+}
+
+// Sorts the shadow range [lo, hi]: the ranges of the scheme, smaller one first.
+void SortShadow(int32_t lo, int32_t hi) {
+  Range pending[40];
+  int depth = 0;
+  Range range{lo, hi};
+  for (;;) {
+    const int32_t count = range.hi - range.lo + 1;
+    if (count > kLargestSmall) {
+      auto [i, j] = PartitionShadow(range.lo, range.hi);
+      Range upper{i, range.hi}, lower{range.lo, j};
+      bool upperSmaller = upper.hi - upper.lo < lower.hi - lower.lo;
+      pending[depth++] = upperSmaller ? lower : upper;
+      range = upperSmaller ? upper : lower;
+      continue;
+    }
+    if (count >= kSmallest) SortSmallRange(ShadowKeys + range.lo, ShadowFaces + range.lo, count);
+    if (depth == 0) return;
+    range = pending[--depth];
+  }
+}
+
+// Sorts [lo, hi] of the entries themselves, smaller range first.
+void SortInPlace(FaceOrderEntry* entries, int32_t lo, int32_t hi) {
+  EntryTable table{entries};
   Range pending[40];
   int depth = 0;
   Range range{lo, hi};
   for (;;) {
     if (range.lo < range.hi) {
-      auto [i, j] = Partition(entries, range.lo, range.hi);
+      auto [i, j] = Partition(table, range.lo, range.hi);
       Range upper{i, range.hi}, lower{range.lo, j};
       bool upperSmaller = upper.hi - upper.lo < lower.hi - lower.lo;
       pending[depth++] = upperSmaller ? lower : upper;
@@ -49,5 +235,27 @@ void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {
     }
     if (depth == 0) return;
     range = pending[--depth];
+  }
+}
+
+}  // namespace
+
+// Sorts positions lo..hi in place, largest key first.
+void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {
+  const int32_t count = hi - lo + 1;
+  if (count < 2) return;
+  if (count > kShadowCapacity) {
+    SortInPlace(entries, lo, hi);
+    return;
+  }
+  FaceOrderEntry* first = entries + lo;
+  for (int32_t k = 0; k < count; ++k) {
+    ShadowKeys[k] = first[k].key;
+    ShadowFaces[k] = first[k].face;
+  }
+  SortShadow(0, count - 1);
+  for (int32_t k = 0; k < count; ++k) {
+    first[k].key = ShadowKeys[k];
+    first[k].face = ShadowFaces[k];
   }
 }

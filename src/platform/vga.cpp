@@ -2,6 +2,7 @@
 // the vertical retrace on the host's clock.
 #include "platform/vga.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host.h"
@@ -85,6 +86,21 @@ void VgaWriteDacData(uint8_t value) {
     Vga.dacWriteIndex = static_cast<uint8_t>(Vga.dacWriteIndex + 1);
   }
   VgaTouch();
+}
+
+// The bytes go to consecutive DAC positions from the current entry and
+// component, wrapping after entry 255's blue, as single writes would.
+void VgaWriteDacDataBlock(const uint8_t* values, int count) {
+  int position = 3 * Vga.dacWriteIndex + Vga.dacComponent;
+  for (int done = 0; done < count;) {
+    int run = std::min(count - done, static_cast<int>(sizeof Vga.dac) - position);
+    for (int k = 0; k < run; ++k) Vga.dac[position + k] = static_cast<uint8_t>(values[done + k] & 0x3F);
+    done += run;
+    position = (position + run) % static_cast<int>(sizeof Vga.dac);
+  }
+  Vga.dacWriteIndex = static_cast<uint8_t>(position / 3);
+  Vga.dacComponent = static_cast<uint8_t>(position % 3);
+  VgaGeneration += static_cast<uint32_t>(count);
 }
 
 // Selects a CRT controller register.

@@ -41,6 +41,9 @@ void VgaSetMode(uint8_t mode);
 // Port handlers.
 void VgaWriteDacIndex(uint8_t value);
 void VgaWriteDacData(uint8_t value);
+// The effect of VgaWriteDacData on each of `count` bytes in order (DAC,
+// write index and component, generation), in one go.
+void VgaWriteDacDataBlock(const uint8_t* values, int count);
 void VgaWriteCrtcIndex(uint8_t value);
 void VgaWriteCrtcData(uint8_t value);
 uint8_t VgaReadCrtcData();

@@ -18,10 +18,11 @@ void ClearBuffer(uint8_t* buffer, uint16_t length) {
   if (buffer >= VideoMemory() && buffer < VideoMemory() + sizeof Vga.memory) VgaTouch();
 }
 
-// DAC index 0, then the 768 bytes in order.
+// DAC index 0, then the 768 bytes in order: exactly what 768 writes to the
+// DAC data port do, as one block instead of 768 port decodes.
 void UploadPalette(const uint8_t* palette) {
   OutPort(0x3C8, 0);
-  for (int i = 0; i < 768; ++i) OutPort(0x3C9, palette[i]);
+  VgaWriteDacDataBlock(palette, 768);
 }
 
 // Rows 3-196 of the image to the same rows of the screen.

@@ -34,6 +34,23 @@ TEST(IntSqrt, IsTheFloorOrOneMore) {
   EXPECT_GT(roundedUp, 0);
 }
 
+// The iteration as it is defined, one step at a time.
+uint32_t StepwiseNewton(uint32_t s) {
+  if (s == 0) return 0;
+  uint32_t x = s, previous = 0;
+  for (;;) {
+    uint32_t next = (s / x + x) >> 1;
+    if (previous - next <= 1u) return next;
+    previous = next;
+    x = next;
+  }
+}
+
+// Every value up to well past the small values that are looked up.
+TEST(IntSqrt, FollowsTheIterationForEverySmallValue) {
+  for (uint32_t s = 0; s < (1u << 16); ++s) ASSERT_EQ(IntSqrt(s), StepwiseNewton(s)) << s;
+}
+
 struct EnvCase {
   Vec3 normal;
   int16_t scale;

@@ -119,4 +119,28 @@ TEST(SortFaces, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
   }
 }
 
+// Every way up to 7 keys can compare (keys 0-3 in every combination), and
+// a range longer than any mesh's block, against the recursive scheme.
+TEST(SortFaces, EqualsTheRecursiveSchemeForEveryShortInputAndALongOne) {
+  std::vector<std::vector<int32_t>> inputs;
+  for (int n = 2; n <= 7; ++n) {
+    for (uint32_t combination = 0; combination < (1u << (2 * n)); ++combination) {
+      std::vector<int32_t> keys(static_cast<size_t>(n));
+      for (int p = 0; p < n; ++p) keys[size_t(p)] = static_cast<int32_t>((combination >> (2 * p)) & 3);
+      inputs.push_back(keys);
+    }
+  }
+  std::mt19937 random(5);
+  std::vector<int32_t> longInput(2500);
+  for (int32_t& k : longInput) k = static_cast<int32_t>(random() % 40);
+  inputs.push_back(longInput);
+
+  for (const std::vector<int32_t>& keys : inputs) {
+    std::vector<FaceOrderEntry> expected = Entries(keys), actual = Entries(keys);
+    RecursiveSort(expected, 1, static_cast<int>(keys.size()));
+    SortFaces(actual.data(), 1, static_cast<int16_t>(keys.size()));
+    ASSERT_EQ(FaceNumbers(actual), FaceNumbers(expected)) << keys.size() << " keys";
+  }
+}
+
 }  // namespace
