@@ -10,7 +10,7 @@ build_packages=(
   ffmpeg
 )
 test_packages=(
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils tmux
   libopenmpt-dev openmpt123
   clang libclang-rt-14-dev
 )
