@@ -91,6 +91,7 @@ TEST_P(OxlinSignal, EndsTheShowThroughItsCleanUpAndDiesOfTheSignal) {
   EXPECT_TRUE(run.IsEmpty());
 }
 
+// The test's name for each signal.
 std::string SignalName(const testing::TestParamInfo<int>& param) {
   return param.param == SIGTERM ? "SIGTERM" : param.param == SIGINT ? "SIGINT" : "SIGHUP";
 }
