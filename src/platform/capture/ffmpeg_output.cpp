@@ -101,7 +101,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
                      {"-vf", "scale=out_color_matrix=bt709:flags=neighbor+accurate_rnd+bitexact,"
                              "format=yuv420p",
                       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                      "-c:v", "libx264", "-preset", "medium", "-crf", "16"});
+                      "-c:v", "libx264", "-preset", "fast", "-crf", "18"});
     if (options.format == CaptureFormat::kMkv) {
       arguments.insert(arguments.end(), {"-c:a", "flac"});
     } else {
