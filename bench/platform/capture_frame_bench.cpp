@@ -13,6 +13,7 @@
 
 namespace {
 
+// Render and PNG encoding of one capture frame at scale N.
 void BM_CaptureFramePng(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   const int width = 320 * scale;

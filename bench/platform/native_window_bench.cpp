@@ -29,6 +29,7 @@
 
 namespace {
 
+// One prepare and present of the window.
 void BM_WindowPresent(benchmark::State& state) {
   SdlWindow window;
   std::string failure;
@@ -49,11 +50,13 @@ BENCHMARK(BM_WindowPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::atomic<int> tickAccumulator{0};
 std::atomic<uint64_t> lastTickTime{0};
+// The frame clock's handler, with the tick's time.
 void CountTick() {
   lastTickTime = SteadyNanoseconds();
   tickAccumulator += 3;
 }
 
+// Ten seconds of frames at the show's pace; pacing counters.
 void BM_NativeFramePacing(benchmark::State& state) {
   NativeHost host;
   std::string failure;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+// Ramp palette, smooth shapes and a little noise in video memory.
 void FillShowLikePicture(int phase) {
   if (Vga.mode != 0x13) VgaSetMode(0x13);
   Vga.miscOutput = 0xE3;

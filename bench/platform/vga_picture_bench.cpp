@@ -9,6 +9,7 @@
 
 namespace {
 
+// Scan lines with N lines per row.
 void BM_VgaRenderScanLines(benchmark::State& state) {
   FillShowLikePicture(0);
   Vga.crtc[9] = static_cast<uint8_t>(0x40 | (state.range(0) - 1));

@@ -25,11 +25,13 @@ extern char** environ;
 
 namespace {
 
+// A program at the top of the build tree, if built.
 std::string Executable(const char* name) {
   std::string path = std::string(OXLIN_BUILD_DIR) + "/" + name;
   return access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
+// Removes a directory with everything in it.
 void RemoveTree(const std::string& path) {
   DIR* listing = opendir(path.c_str());
   if (listing != nullptr) {
@@ -49,6 +51,7 @@ void RemoveTree(const std::string& path) {
   rmdir(path.c_str());
 }
 
+// argv/envp form of a list of strings.
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& text : strings) pointers.push_back(text.data());
@@ -91,20 +94,27 @@ std::string Resolve(const std::string& name) {
 
 }  // namespace
 
+// The built oxlin.
 std::string OxlinPath() { return Executable("oxlin"); }
+// The built oxlin-capture.
 std::string CapturePath() { return Executable("oxlin-capture"); }
+// Both programs are built.
 bool ProgramsBuilt() { return !OxlinPath().empty() && !CapturePath().empty(); }
+// The scenes were there when the tests were configured.
 bool ScenesPresent() { return OXLIN_SCENES_PRESENT != 0; }
 
+// A new directory under /tmp.
 TestDirectory::TestDirectory() {
   char pattern[] = "/tmp/oxlin-e2e-XXXXXX";
   if (mkdtemp(pattern) != nullptr) path_ = pattern;
 }
 
+// Removed with its contents.
 TestDirectory::~TestDirectory() {
   if (!path_.empty()) RemoveTree(path_);
 }
 
+// Names in the directory.
 std::set<std::string> TestDirectory::Entries() const {
   std::set<std::string> names;
   DIR* listing = opendir(path_.c_str());
@@ -117,12 +127,14 @@ std::set<std::string> TestDirectory::Entries() const {
   return names;
 }
 
+// Makes a sub-directory.
 std::string TestDirectory::Make(const std::string& name) const {
   std::string path = path_ + "/" + name;
   mkdir(path.c_str(), 0700);
   return path;
 }
 
+// Stops the X server this fixture started.
 Xvfb::~Xvfb() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
@@ -155,6 +167,7 @@ bool Xvfb::Start() {
   return true;
 }
 
+// Starts a child with its outputs in files.
 Child Child::Start(const std::vector<std::string>& argv,
                    const std::vector<std::string>& environment,
                    const std::string& outputDirectory) {
@@ -172,12 +185,14 @@ Child Child::Start(const std::vector<std::string>& argv,
   return child;
 }
 
+// Takes over the process.
 Child::Child(Child&& other) noexcept
     : pid_(other.pid_), status_(other.status_), outPath_(other.outPath_),
       errPath_(other.errPath_) {
   other.pid_ = -1;
 }
 
+// A child still running is killed and reaped.
 Child::~Child() {
   if (pid_ > 0 && status_ < 0) {
     kill(pid_, SIGKILL);
@@ -185,6 +200,7 @@ Child::~Child() {
   }
 }
 
+// Polls for the end of the child until the time is up.
 int Child::Wait(double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (status_ < 0) {
@@ -199,11 +215,15 @@ int Child::Wait(double seconds) {
   return status_;
 }
 
+// True while the child has not ended.
 bool Child::Running() { return Wait(0) < 0; }
 
+// The child's standard output so far.
 std::string Child::Output() const { return ReadFile(outPath_); }
+// The child's standard error so far.
 std::string Child::Errors() const { return ReadFile(errPath_); }
 
+// This environment without display, temporary and SDL variables, plus the extras.
 std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> environment;
   auto overridden = [&](const std::string& name) {
@@ -225,6 +245,7 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   return environment;
 }
 
+// Leak-check settings for the programs under the sanitizers.
 std::vector<std::string> SanitizerEnvironment(bool usesDisplay) {
   std::vector<std::string> settings;
 #if defined(__SANITIZE_ADDRESS__)
@@ -247,6 +268,7 @@ std::vector<std::string> SanitizerEnvironment(bool usesDisplay) {
   return settings;
 }
 
+// oxlin's environment for a test run.
 std::vector<std::string> ShowEnvironment(const std::string& display, const std::string& runDir,
                                          const std::string& cacheDir) {
   std::vector<std::string> settings = SanitizerEnvironment(true);
@@ -256,6 +278,7 @@ std::vector<std::string> ShowEnvironment(const std::string& display, const std::
   return CleanEnvironment(settings);
 }
 
+// Runs a tool with a time limit; its standard output.
 std::string RunTool(const std::vector<std::string>& argv,
                     const std::vector<std::string>& environment, int* status, double seconds) {
   char pattern[] = "/tmp/oxlin-tool-XXXXXX";
@@ -279,6 +302,7 @@ std::string RunTool(const std::vector<std::string>& argv,
   return text;
 }
 
+// Asks xdotool for the process's visible window until one appears.
 unsigned long WaitForWindow(const std::string& display, pid_t pid, double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
@@ -309,6 +333,7 @@ bool SendCloseRequest(const std::string& display, unsigned long window) {
   return sent != 0;
 }
 
+// A screenshot of the root window with any pixel brighter than 16.
 bool ScreenShowsSomething(const std::string& display, const std::string& scratchDirectory) {
   std::string shot = scratchDirectory + "/screen.png";
   int status = 0;
@@ -326,6 +351,7 @@ bool ScreenShowsSomething(const std::string& display, const std::string& scratch
   return false;
 }
 
+// A whole file as bytes (empty when missing).
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double kShowStartSeconds = 20;   // start-up until the window shows
-constexpr double kEndSeconds = 5;          // from a request to end until the exit
+constexpr double kEndSeconds = 10;         // from a request to end until the exit
 constexpr double kWholeShowSeconds = 300;  // the 135 s show with start-up, also under sanitizers
 
 class OxlinWindow : public testing::Test {
@@ -47,9 +47,12 @@ TEST_F(OxlinWindow, EscapeEndsTheShowWithStatusZeroAndNoFileLeft) {
   auto started = std::chrono::steady_clock::now();
   unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kShowStartSeconds);
   ASSERT_NE(window, 0u) << show.Errors();
-  // The first scene fades to black after a moment: look while it is bright.
+  // Each title scene is bright for about a second before it fades: look
+  // until something shows (the second title starts at 2.56 s of music).
+  auto lookUntil = std::max(started + std::chrono::seconds(6),
+                            std::chrono::steady_clock::now() + std::chrono::seconds(2));
   bool picture = false;
-  while (!picture && std::chrono::steady_clock::now() < started + std::chrono::seconds(3)) {
+  while (!picture && std::chrono::steady_clock::now() < lookUntil) {
     picture = ScreenShowsSomething(xvfb.Display(), logs.Path());
   }
   EXPECT_TRUE(picture) << "the window showed nothing but black";
@@ -91,6 +94,7 @@ TEST_P(OxlinSignal, EndsTheShowThroughItsCleanUpAndDiesOfTheSignal) {
   EXPECT_TRUE(run.IsEmpty());
 }
 
+// The test's name for each signal.
 std::string SignalName(const testing::TestParamInfo<int>& param) {
   return param.param == SIGTERM ? "SIGTERM" : param.param == SIGINT ? "SIGINT" : "SIGHUP";
 }

@@ -19,6 +19,7 @@
 
 namespace {
 
+// One line on stderr; the status for a refused command line or output.
 int Fail(const std::string& message) {
   std::fprintf(stderr, "oxlin-capture: %s\n", message.c_str());
   return 2;
@@ -26,6 +27,7 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
+// Command line, outputs, capture host, preset sound options, then the show.
 int main(int argc, char** argv) {
   CaptureOptions options;
   std::string error;

@@ -43,6 +43,7 @@ CaptureHost::CaptureHost(const CaptureOptions& options, CaptureOutput* output,
   }
 }
 
+// The exit safety net forgets a host that is gone.
 CaptureHost::~CaptureHost() {
   if (hostForExit == this) hostForExit = nullptr;
 }
@@ -158,10 +159,12 @@ void CaptureHost::WriteAudio(const int16_t* samples, int frames, int channels) {
   if (!output_->WriteAudio(stereo, frames)) Fail(output_->Error());
 }
 
+// The running scene's name, or empty.
 const char* CaptureHost::SceneName() const {
   return sceneName_ != nullptr && *sceneName_ != nullptr ? *sceneName_ : "";
 }
 
+// Keeps the first failure and presses Escape for the show.
 void CaptureHost::Fail(const std::string& message) {
   if (!failure_.empty()) return;
   failure_ = message;
@@ -213,8 +216,10 @@ int CaptureHost::Finish(int status) {
   return 0;
 }
 
+// Completes or removes the outputs, then exits with their status.
 void CaptureHost::ExitProcess(int status) { std::exit(Finish(status)); }
 
+// Removes the outputs and drive C, then dies of the signal.
 void CaptureHost::ExitBySignal(int signalNumber) {
   finished_ = true;
   DosDriveRemove();

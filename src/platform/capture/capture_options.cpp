@@ -35,6 +35,7 @@ bool ParseSeconds(const char* text, double* value) {
   return true;
 }
 
+// Case-insensitive suffix test.
 bool EndsWith(const std::string& text, const char* suffix) {
   size_t length = std::strlen(suffix);
   return text.size() > length &&
@@ -56,6 +57,7 @@ CaptureFormat FormatOf(const std::string& output) {
 
 }  // namespace
 
+// The text for --help.
 const char* CaptureUsage() {
   return "usage: oxlin-capture [options] OUT\n"
          "Records the whole show on a virtual clock, faster than real time.\n"

@@ -5,6 +5,12 @@
 //     OUT/ (or an existing directory) PNG frames frame-00000.png ... and audio.wav
 //   --fps 50|60|70        video frames per second (50, the show's own pace)
 //   --scale N             N x (320x240) pixels per frame, 1-8 (default 2)
+//
+// Picture shape: a frame is the monitor's 4:3 picture. With the show's sync
+// polarity (0xE3, "480 lines") the 400 scan lines take 200N rows between
+// black bands of 20N rows, so each pixel of the 320x200 mode is N x N
+// (square) and each row of the 80-row mode N x 2.5N; with the mode's own
+// 0x63 the 400 lines stretch over all 240N rows.
 //   --audio-rate HZ       mixing rate, 8000-96000 (default 48000)
 //   --seconds S           stop after S seconds of the show (through its Escape path)
 //   --contact-sheet PNG   also a sheet of labelled frames, one every 5 s (OUT optional)

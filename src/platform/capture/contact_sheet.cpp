@@ -20,6 +20,7 @@ constexpr size_t kPictureBytes = 3 * kSheetPictureWidth * kSheetPictureHeight;
 
 }  // namespace
 
+// Keeps a copy of the picture and its label.
 void ContactSheet::Add(const uint8_t* rgb, const std::string& label) {
   pictures_.insert(pictures_.end(), rgb, rgb + kPictureBytes);
   labels_.push_back(label);
@@ -51,6 +52,7 @@ std::vector<uint8_t> ContactSheet::Compose(int* width, int* height) const {
   return sheet;
 }
 
+// Composes the sheet and writes it as PNG under a temporary name first.
 bool ContactSheet::Write(const std::string& path, std::string* error) const {
   int width = 0;
   int height = 0;
@@ -65,6 +67,7 @@ bool ContactSheet::Write(const std::string& path, std::string* error) const {
   return true;
 }
 
+// Minutes, seconds and tenths of a show time.
 std::string FormatShowTime(uint64_t nanoseconds) {
   uint64_t tenths = nanoseconds / 100'000'000;
   char text[32];

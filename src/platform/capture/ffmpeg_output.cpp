@@ -22,6 +22,7 @@ constexpr size_t kPendingLimit = 8u << 20;
 constexpr int kVideoFd = 3;
 constexpr int kAudioFd = 4;
 
+// ffmpeg's name for the output's container.
 const char* ContainerName(CaptureFormat format) {
   switch (format) {
     case CaptureFormat::kMkv: return "matroska";
@@ -30,12 +31,14 @@ const char* ContainerName(CaptureFormat format) {
   }
 }
 
+// The directory part of a path ('.' when there is none).
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The last part of a path.
 std::string BaseNameOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -98,7 +101,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
                      {"-vf", "scale=out_color_matrix=bt709:flags=neighbor+accurate_rnd+bitexact,"
                              "format=yuv420p",
                       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                      "-c:v", "libx264", "-preset", "medium", "-crf", "16"});
+                      "-c:v", "libx264", "-preset", "fast", "-crf", "18"});
     if (options.format == CaptureFormat::kMkv) {
       arguments.insert(arguments.end(), {"-c:a", "flac"});
     } else {
@@ -109,6 +112,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
   return arguments;
 }
 
+// An output never finished is removed.
 FfmpegOutput::~FfmpegOutput() {
   if (child_ > 0 || !temporary_.empty()) Abort();
 }
@@ -212,6 +216,7 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
   return true;
 }
 
+// Appends to a stream's pending bytes and sends what the pipes take.
 bool FfmpegOutput::Queue(Stream& stream, const void* data, size_t length) {
   if (failed_) return false;
   if (stream.written == stream.pending.size()) {
@@ -272,17 +277,20 @@ bool FfmpegOutput::Drain(size_t limit) {
   }
 }
 
+// One RGB24 frame to the video pipe.
 bool FfmpegOutput::WriteFrame(const uint8_t* rgb) {
   if (!Queue(video_, rgb, frameBytes_)) return false;
   ++frames_;
   return true;
 }
 
+// Interleaved stereo samples to the audio pipe.
 bool FfmpegOutput::WriteAudio(const int16_t* samples, int frames) {
   // The pipe carries s16le; this machine's int16_t is little-endian.
   return Queue(audio_, samples, 4 * static_cast<size_t>(frames));
 }
 
+// Closes both pipes (ffmpeg sees the end of its inputs).
 void FfmpegOutput::CloseStreams() {
   for (Stream* stream : {&video_, &audio_}) {
     if (stream->fd >= 0) close(stream->fd);
@@ -292,6 +300,7 @@ void FfmpegOutput::CloseStreams() {
   }
 }
 
+// Waits for ffmpeg's end; its exit status, or -1 after a signal.
 int FfmpegOutput::Reap() {
   if (child_ <= 0) return -1;
   int status = 0;

@@ -12,6 +12,7 @@
 
 namespace {
 
+// The path without trailing slashes ('/' stays).
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -19,6 +20,7 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
+// frame-NNNNN.png in the directory.
 std::string FrameDirectoryOutput::FramePath(const std::string& directory, uint64_t index) {
   char name[32];
   std::snprintf(name, sizeof name, "/frame-%05llu.png", static_cast<unsigned long long>(index));
@@ -50,6 +52,7 @@ bool FrameDirectoryOutput::Start(const std::string& directory, int width, int he
   return true;
 }
 
+// The next numbered PNG frame.
 bool FrameDirectoryOutput::WriteFrame(const uint8_t* rgb) {
   if (failed_) return false;
   if (!WritePngFile(FramePath(directory_, frames_), rgb, width_, height_, &error_)) {
@@ -60,6 +63,7 @@ bool FrameDirectoryOutput::WriteFrame(const uint8_t* rgb) {
   return true;
 }
 
+// Samples on to the WAV file.
 bool FrameDirectoryOutput::WriteAudio(const int16_t* samples, int frames) {
   if (failed_) return false;
   if (!wav_.Write(samples, frames)) {

@@ -73,6 +73,7 @@ const uint8_t* PixelGlyph(char character) {
   return unknown;
 }
 
+// Six pixels a character, without the gap after the last.
 int PixelTextWidth(const char* text) {
   int length = static_cast<int>(std::strlen(text));
   return length == 0 ? 0 : kAdvance * length - 1;

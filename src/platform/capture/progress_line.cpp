@@ -12,9 +12,11 @@ constexpr auto kTerminalInterval = std::chrono::milliseconds(250);
 constexpr auto kLogInterval = std::chrono::seconds(5);
 }  // namespace
 
+// Starts the real-time clock of the reports.
 ProgressLine::ProgressLine(bool terminal)
     : terminal_(terminal), start_(std::chrono::steady_clock::now()), last_(start_) {}
 
+// The words of one report.
 std::string ProgressText(uint64_t showNanoseconds, const char* scene, double speed) {
   char text[160];
   std::snprintf(text, sizeof text, "oxlin-capture: %s of the show done (%s), %.1fx real time",
@@ -22,15 +24,18 @@ std::string ProgressText(uint64_t showNanoseconds, const char* scene, double spe
   return text;
 }
 
+// Real seconds since the capture started.
 double ProgressLine::RealSeconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
+// Show seconds per real second.
 double ProgressLine::Speed(uint64_t showNanoseconds) const {
   double real = RealSeconds();
   return real > 0.0 ? static_cast<double>(showNanoseconds) / 1e9 / real : 0.0;
 }
 
+// Rewrites the line on a terminal, or logs a line now and then.
 void ProgressLine::Update(uint64_t showNanoseconds, const char* scene) {
   auto now = std::chrono::steady_clock::now();
   if (now - last_ < (terminal_ ? kTerminalInterval : kLogInterval)) return;
@@ -45,6 +50,7 @@ void ProgressLine::Update(uint64_t showNanoseconds, const char* scene) {
   std::fflush(stderr);
 }
 
+// Erases the line on a terminal before the final words.
 void ProgressLine::Clear() {
   if (!lineShown_) return;
   std::fputs("\r\x1b[K", stderr);

@@ -10,11 +10,13 @@ namespace {
 constexpr int kChannels = 2;
 constexpr int kBytesPerFrame = 2 * kChannels;
 
+// Little-endian 16 bits.
 void Put16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value);
   at[1] = static_cast<uint8_t>(value >> 8);
 }
 
+// Little-endian 32 bits.
 void Put32(uint8_t* at, uint32_t value) {
   Put16(at, value & 0xFFFF);
   Put16(at + 2, value >> 16);
@@ -40,6 +42,7 @@ void WavHeader(uint8_t header[44], int sampleRate, uint64_t frames) {
   Put32(header + 40, data32);
 }
 
+// An open file is closed, complete or not.
 WavFile::~WavFile() { Abandon(); }
 
 // The header is written at once with zero sizes and completed by Close.
@@ -78,6 +81,7 @@ bool WavFile::Write(const int16_t* samples, int frames) {
   return true;
 }
 
+// Rewrites the header with the final sizes and closes the file.
 bool WavFile::Close(std::string* error) {
   if (file_ == nullptr) return !failed_;
   uint8_t header[44];
@@ -94,6 +98,7 @@ bool WavFile::Close(std::string* error) {
   return ok;
 }
 
+// Closes the file as it is.
 void WavFile::Abandon() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;

@@ -6,6 +6,7 @@
 namespace {
 constexpr uint64_t kBucketNanoseconds = 500'000;
 
+// How far apart two instants or spans are.
 uint64_t Distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 }  // namespace
 
@@ -29,14 +30,17 @@ void FramePacing::Record(uint64_t boundaryNanoseconds, uint64_t presentedNanosec
   lastPresent_ = presentedNanoseconds;
 }
 
+// Mean jitter over the recorded intervals.
 double FramePacing::MeanJitterNanoseconds() const {
   return Intervals() == 0 ? 0.0 : static_cast<double>(jitterSum_) / static_cast<double>(Intervals());
 }
 
+// Mean time from boundary to finished present.
 double FramePacing::MeanLatencyNanoseconds() const {
   return presents_ == 0 ? 0.0 : static_cast<double>(latencySum_) / static_cast<double>(presents_);
 }
 
+// Mean of the frame clock's intervals between presented frames.
 double FramePacing::MeanIntervalNanoseconds() const {
   return Intervals() == 0 ? 0.0
                           : static_cast<double>(intervalSum_) / static_cast<double>(Intervals());

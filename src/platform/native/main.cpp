@@ -8,6 +8,7 @@
 #include "platform/native/native_host.h"
 #include "shell/program_sequence.h"
 
+// Opens the window (or explains why not), then runs the show.
 int main() {
   static NativeHost host;
   std::string failure;

@@ -12,6 +12,7 @@ namespace {
 constexpr uint64_t kSpinMargin = 1'000'000;
 }  // namespace
 
+// The steady clock in nanoseconds.
 uint64_t SteadyNanoseconds() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())

@@ -48,6 +48,7 @@ void NativeHost::RestoreAfterForeignExit() {
   DosDriveRemove();
 }
 
+// Host time: steady nanoseconds since the host was made.
 uint64_t NativeHost::Now() { return SteadyNanoseconds() - start_; }
 
 // Pending termination signals end the run from here; events keep the window
@@ -154,11 +155,13 @@ void NativeHost::RestoreHostState() {
   window_.Close();
 }
 
+// Host state put right, then the exit with the status.
 void NativeHost::ExitProcess(int status) {
   RestoreHostState();
   std::exit(status);
 }
 
+// Host state put right, then death by the signal.
 void NativeHost::ExitBySignal(int signalNumber) {
   RestoreHostState();
   Host::ExitBySignal(signalNumber);

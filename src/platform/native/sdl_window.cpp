@@ -104,6 +104,7 @@ void SdlWindow::Prepare(const VgaState& vga) {
   hasPicture_ = true;
 }
 
+// Puts the prepared picture on the screen now.
 void SdlWindow::Present() { Draw(); }
 
 // Black everywhere, then the scan lines into their place in the 4:3 frame.

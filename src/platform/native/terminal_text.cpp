@@ -38,6 +38,7 @@ constexpr char32_t kCp437[256] = {
 // VGA colour numbers (blue in bit 0, red in bit 2) to ANSI's (red in bit 0).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Decimal digits of a number.
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 }  // namespace

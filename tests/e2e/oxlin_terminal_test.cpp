@@ -1,0 +1,117 @@
+// The real oxlin in a real terminal (tmux) beside its window: the sound
+// system's setup screen and the progress dots are drawn on the terminal's
+// alternate screen with the cursor hidden; the graphics mode blanks it; the
+// end of the show gives the terminal back exactly as it was (settings,
+// normal screen, cursor), with status 0 and no file left.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "e2e_support.h"
+
+namespace {
+
+// A tmux server of this test's own, on its own socket.
+class Tmux {
+ public:
+  explicit Tmux(std::string socket) : socket_(std::move(socket)) {}
+  ~Tmux() { Run({"kill-server"}); }
+  std::string Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+    int status = 0;
+    return RunTool(arguments, CleanEnvironment({}), &status);
+  }
+  std::string Screen() { return Run({"capture-pane", "-p", "-t", "show"}); }
+  std::string Flag(const std::string& name) {
+    return Run({"display-message", "-p", "-t", "show", "#{" + name + "}"});
+  }
+  // Waits until the screen shows `text` (or no longer shows it).
+  bool WaitForScreen(const std::string& text, bool shown, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if ((Screen().find(text) != std::string::npos) == shown) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  std::string socket_;
+};
+
+// Single quotes for the shell that tmux starts (the values are our own paths).
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The visible window named "oxlin", or 0 after `seconds`.
+unsigned long WaitForNamedWindow(const std::string& display, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    std::string found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^oxlin$"},
+                                CleanEnvironment({"DISPLAY=" + display}), &status, 5);
+    unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
+    if (window != 0) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return 0;
+}
+
+TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
+  if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
+  if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
+  int status = 0;
+  RunTool({"tmux", "-V"}, CleanEnvironment({}), &status);
+  if (status != 0) GTEST_SKIP() << "tmux is not installed";
+  Xvfb xvfb;
+  ASSERT_TRUE(xvfb.Start()) << "Xvfb could not be started";
+  TestDirectory run;
+  TestDirectory logs;
+
+  // The terminal's settings before and after, and the show's status.
+  std::string script = logs.Path() + "/run.sh";
+  {
+    std::ofstream out(script);
+    out << "stty -g > " << Quoted(logs.Path() + "/before") << "\n";
+    out << "env -i";
+    for (const std::string& setting : ShowEnvironment(xvfb.Display(), run.Path(), logs.Path())) {
+      out << " " << Quoted(setting);
+    }
+    out << " TERM=xterm-256color " << Quoted(OxlinPath()) << "\n";
+    out << "echo $? > " << Quoted(logs.Path() + "/status") << "\n";
+    out << "stty -g > " << Quoted(logs.Path() + "/after") << "\n";
+    out << "exec sleep 60\n";
+  }
+  Tmux tmux("oxlin-e2e-" + std::to_string(getpid()));
+  tmux.Run({"new-session", "-d", "-s", "show", "-x", "100", "-y", "30", "sh " + Quoted(script)});
+
+  ASSERT_TRUE(tmux.WaitForScreen("oxlin sound setup", true, 20)) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("\u2554"), std::string::npos) << "box drawing in UTF-8";
+  EXPECT_EQ(tmux.Flag("alternate_on"), "1\n");
+  EXPECT_EQ(tmux.Flag("cursor_flag"), "0\n");
+
+  tmux.Run({"send-keys", "-t", "show", "Enter"});
+  unsigned long window = WaitForNamedWindow(xvfb.Display(), 20);
+  ASSERT_NE(window, 0u) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForScreen("oxlin sound setup", false, 5)) << "the graphics mode shows no text";
+
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  RunTool({"xdotool", "key", "--window", std::to_string(window), "Escape"},
+          CleanEnvironment({"DISPLAY=" + xvfb.Display()}), &status);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ReadFile(logs.Path() + "/after").empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(ReadFile(logs.Path() + "/status"), "0\n");
+  EXPECT_FALSE(ReadFile(logs.Path() + "/before").empty());
+  EXPECT_EQ(ReadFile(logs.Path() + "/after"), ReadFile(logs.Path() + "/before"));
+  EXPECT_EQ(tmux.Flag("alternate_on"), "0\n");
+  EXPECT_EQ(tmux.Flag("cursor_flag"), "1\n");
+  EXPECT_EQ(tmux.Screen().find("oxlin sound setup"), std::string::npos) << tmux.Screen();
+  EXPECT_TRUE(run.IsEmpty());
+}
+
+}  // namespace
