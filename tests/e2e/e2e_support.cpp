@@ -3,7 +3,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +19,7 @@
 #include <thread>
 
 #include "platform/capture/png_file.h"
+#include "support/directory_entries.h"
 
 extern char** environ;
 
@@ -29,26 +29,6 @@ namespace {
 std::string Executable(const char* name) {
   std::string path = std::string(OXLIN_BUILD_DIR) + "/" + name;
   return access(path.c_str(), X_OK) == 0 ? path : std::string();
-}
-
-// Removes a directory with everything in it.
-void RemoveTree(const std::string& path) {
-  DIR* listing = opendir(path.c_str());
-  if (listing != nullptr) {
-    while (dirent* entry = readdir(listing)) {
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat info;
-      if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        RemoveTree(child);
-      } else {
-        unlink(child.c_str());
-      }
-    }
-    closedir(listing);
-  }
-  rmdir(path.c_str());
 }
 
 // argv/envp form of a list of strings.
@@ -115,17 +95,7 @@ TestDirectory::~TestDirectory() {
 }
 
 // Names in the directory.
-std::set<std::string> TestDirectory::Entries() const {
-  std::set<std::string> names;
-  DIR* listing = opendir(path_.c_str());
-  if (listing == nullptr) return names;
-  while (dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(listing);
-  return names;
-}
+std::set<std::string> TestDirectory::Entries() const { return DirectoryEntries(path_); }
 
 // Makes a sub-directory.
 std::string TestDirectory::Make(const std::string& name) const {

@@ -1,6 +1,5 @@
 // The two capture outputs: a frame directory, and ffmpeg through pipes
 // (with stand-in ffmpeg programs, so that the failure paths can be shown).
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,33 +14,9 @@
 #include "platform/capture/ffmpeg_output.h"
 #include "platform/capture/frame_directory_output.h"
 #include "platform/capture/png_file.h"
+#include "support/directory_entries.h"
 
 namespace {
-
-std::set<std::string> Entries(const std::string& directory) {
-  std::set<std::string> names;
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return names;
-  while (dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(listing);
-  return names;
-}
-
-void RemoveTree(const std::string& path) {
-  for (const std::string& name : Entries(path)) {
-    std::string child = path + "/" + name;
-    struct stat info;
-    if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      RemoveTree(child);
-    } else {
-      unlink(child.c_str());
-    }
-  }
-  rmdir(path.c_str());
-}
 
 class OutputTest : public testing::Test {
  protected:
@@ -80,7 +55,7 @@ TEST_F(OutputTest, FrameDirectoryHoldsNumberedPngsAndTheWav) {
   int16_t audio[4] = {1, 2, 3, 4};
   ASSERT_TRUE(output.WriteAudio(audio, 2));
   ASSERT_TRUE(output.Finish(&error)) << error;
-  EXPECT_EQ(Entries(root + "/shots"),
+  EXPECT_EQ(DirectoryEntries(root + "/shots"),
             (std::set<std::string>{"audio.wav", "frame-00000.png", "frame-00001.png"}));
   std::string rgb;
   int width = 0;
@@ -103,7 +78,7 @@ TEST_F(OutputTest, AShorterCaptureRemovesTheFramesThatFollowItsLast) {
   ASSERT_TRUE(second.Start(directory, 2, 2, 48000, &error));
   ASSERT_TRUE(second.WriteFrame(frame.data()));
   ASSERT_TRUE(second.Finish(&error));
-  EXPECT_EQ(Entries(root + "/shots"), (std::set<std::string>{"audio.wav", "frame-00000.png"}));
+  EXPECT_EQ(DirectoryEntries(root + "/shots"), (std::set<std::string>{"audio.wav", "frame-00000.png"}));
 }
 
 TEST_F(OutputTest, AnAbortedCaptureLeavesNothing) {
@@ -113,7 +88,7 @@ TEST_F(OutputTest, AnAbortedCaptureLeavesNothing) {
   std::vector<uint8_t> frame(12, 1);
   ASSERT_TRUE(output.WriteFrame(frame.data()));
   output.Abort();
-  EXPECT_EQ(Entries(root), std::set<std::string>{});
+  EXPECT_EQ(DirectoryEntries(root), std::set<std::string>{});
 }
 
 TEST_F(OutputTest, AFrameDirectoryUnderAMissingParentIsRefused) {
@@ -161,7 +136,7 @@ TEST_F(OutputTest, WithoutFfmpegOnPathTheErrorSaysSoAndNothingIsWritten) {
   std::string error;
   EXPECT_FALSE(output.Start(options, &error));
   EXPECT_NE(error.find("ffmpeg not found"), std::string::npos) << error;
-  EXPECT_EQ(Entries(root), std::set<std::string>{});
+  EXPECT_EQ(DirectoryEntries(root), std::set<std::string>{});
 }
 
 // An encoder that reads both pipes to the end and writes what it got.
@@ -179,7 +154,7 @@ TEST_F(OutputTest, TheFileAppearsUnderItsNameOnlyWhenFfmpegSucceeds) {
   int16_t audio[960] = {};
   ASSERT_TRUE(output.WriteAudio(audio, 480));
   ASSERT_TRUE(output.Finish(&error)) << error;
-  EXPECT_EQ(Entries(root), (std::set<std::string>{"bin", "show.mkv"}));
+  EXPECT_EQ(DirectoryEntries(root), (std::set<std::string>{"bin", "show.mkv"}));
   std::ifstream file(root + "/show.mkv", std::ios::binary | std::ios::ate);
   EXPECT_EQ(static_cast<size_t>(file.tellg()), 30 * frame.size() + sizeof audio);
 }
@@ -200,7 +175,7 @@ TEST_F(OutputTest, AFailingFfmpegIsReportedAndItsPartialFileRemoved) {
   EXPECT_TRUE(error.find("exit status 3") != std::string::npos ||
               error.find("stopped reading") != std::string::npos)
       << error;
-  EXPECT_EQ(Entries(root), std::set<std::string>{"bin"});
+  EXPECT_EQ(DirectoryEntries(root), std::set<std::string>{"bin"});
 }
 
 TEST_F(OutputTest, AnUnwritableDestinationIsReportedBeforeFfmpegStarts) {
