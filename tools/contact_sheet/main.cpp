@@ -12,7 +12,7 @@
 #include "image_levels.h"
 #include "image_panels.h"
 #include "mesh_preview.h"
-#include "png_file.h"
+#include "rgb_png.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   const int height = draw(probe);
   RgbCanvas canvas(kWidth, height, kBackground);
   draw(canvas);
-  if (!WritePng(canvas, argv[2])) {
+  if (!WriteRgbPng(argv[2], canvas.Row(0), canvas.Width(), canvas.Height())) {
     std::fprintf(stderr, "contact_sheet: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -1,13 +1,10 @@
-// Pixel drawing and PNG output through libpng.
+// Pixel drawing and PNG output.
 #include "canvas.h"
 
-#include <png.h>
-
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 
 #include "label_font.h"
+#include "rgb_png.h"
 
 Canvas::Canvas(int width, int height, Rgb background)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
@@ -50,24 +47,7 @@ int Canvas::TextWidth(std::string_view text, int scale) {
 }
 
 void Canvas::SavePng(const std::string& path) const {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) throw std::runtime_error("cannot create " + path);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("libpng could not start");
+  if (!WriteRgbPng(path, pixels_.data(), width_, height_)) {
+    throw std::runtime_error("cannot write " + path);
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("libpng failed writing " + path);
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height_; ++y)
-    png_write_row(png, &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) * 3]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
 }
