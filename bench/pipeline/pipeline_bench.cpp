@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "pipeline/decode_mesh.h"
+#include "pipeline/env_coords.h"
 #include "pipeline/face_sort.h"
 #include "pipeline/face_winding.h"
+#include "pipeline/projection.h"
 #include "pipeline/render_passes.h"
+#include "pipeline/rotation.h"
 #include "pipeline/triangle_fillers.h"
 #include "platform/dos_files.h"
 #include "shell/palettes.h"
@@ -195,5 +198,36 @@ void BM_DecodeAllMeshes(benchmark::State& state) {
   DosDriveRemove();
 }
 BENCHMARK(BM_DecodeAllMeshes)->Unit(benchmark::kMillisecond);
+
+// The per-vertex stages of a pass on each mesh: both rotations, the
+// projection and the map coordinates. "long_normals" counts the normals
+// whose squared length is past the square-root table.
+void BM_VertexStages(benchmark::State& state, const char* meshName) {
+  PrepareScene(meshName);
+  int16_t angleA = 768, angleB = 0;
+  for (auto _ : state) {
+    RotateVertices(Vertices, ViewVertices, VertexCount, angleA, angleB, 960);
+    RotateVertices(VertexNormals, ViewNormals, VertexCount, static_cast<int16_t>(angleA - 512),
+                   static_cast<int16_t>(angleB - 512), 448);
+    ProjectVertices(ViewVertices, VertexCount, 300);
+    ComputeEnvCoords(127);
+    angleA = static_cast<int16_t>((angleA + 8) & 1023);
+    angleB = static_cast<int16_t>((angleB + 12) & 1023);
+    benchmark::ClobberMemory();
+  }
+  int longNormals = 0;
+  for (int i = 1; i <= VertexCount; ++i) {
+    const Vec3& n = VertexNormals[i];
+    longNormals += int64_t{n.x} * n.x + int64_t{n.y} * n.y + int64_t{n.z} * n.z >= (1 << 14);
+  }
+  state.counters["vertices"] = VertexCount;
+  state.counters["long_normals"] = longNormals;
+}
+BENCHMARK_CAPTURE(BM_VertexStages, mask, "mask");
+BENCHMARK_CAPTURE(BM_VertexStages, vase, "vase");
+BENCHMARK_CAPTURE(BM_VertexStages, sphere, "sphere");
+BENCHMARK_CAPTURE(BM_VertexStages, tamrik, "tamrik");
+BENCHMARK_CAPTURE(BM_VertexStages, oxlin, "oxlin");
+BENCHMARK_CAPTURE(BM_VertexStages, horblin, "horblin");
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the estimate stays put or drops by exactly 1. The result is floor(sqrt(S))
 // or, for some S, one more: IntSqrt(8) = 3, IntSqrt(10000) = 100. The
 // environment coordinates depend on these exact values.
+//
+//   uint32_t r = IntSqrt(s);
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Integer rotation with 8-bit sine and cosine factors.
 #include "pipeline/rotation.h"
 
+#include "pipeline/cpu_clones.h"
 #include "pipeline/wrapping_arithmetic.h"
 #include "shell/shared_buffers.h"
 
@@ -16,9 +17,10 @@ int TableIndex(int16_t angle) { return static_cast<uint16_t>(angle) & 1023; }
 }  // namespace
 
 // The six factors are looked up once; every record is read whole before its
-// destination is written.
-void RotateVertices(const Vec3* source, Vec3* destination, int16_t count, int16_t angleX,
-                    int16_t angleY, int16_t angleZ) {
+// destination is written. With AVX2 the compiler turns eight records at a
+// time (integer products, so the same values).
+OXLIN_AVX2_CLONES void RotateVertices(const Vec3* source, Vec3* destination, int16_t count,
+                                      int16_t angleX, int16_t angleY, int16_t angleZ) {
   int32_t s1 = SineTable[TableIndex(angleX)], c1 = CosineTable[TableIndex(angleX)];
   int32_t s2 = SineTable[TableIndex(angleY)], c2 = CosineTable[TableIndex(angleY)];
   int32_t s3 = SineTable[TableIndex(angleZ)], c3 = CosineTable[TableIndex(angleZ)];

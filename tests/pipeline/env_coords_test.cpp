@@ -51,6 +51,22 @@ TEST(IntSqrt, FollowsTheIterationForEverySmallValue) {
   for (uint32_t s = 0; s < (1u << 16); ++s) ASSERT_EQ(IntSqrt(s), StepwiseNewton(s)) << s;
 }
 
+// Where the iteration can end one above the floor: next to every square,
+// and a spread of values over the whole 32-bit range.
+TEST(IntSqrt, FollowsTheIterationNextToEverySquareAndAcrossTheRange) {
+  for (uint64_t m = 128; m <= 65536; ++m) {
+    for (uint64_t s = m * m - 3; s <= m * m + 2 && s <= UINT32_MAX; ++s) {
+      ASSERT_EQ(IntSqrt(static_cast<uint32_t>(s)), StepwiseNewton(static_cast<uint32_t>(s))) << s;
+    }
+  }
+  std::mt19937 random(11);
+  for (int n = 0; n < 200000; ++n) {
+    const uint32_t s = static_cast<uint32_t>(random());
+    ASSERT_EQ(IntSqrt(s), StepwiseNewton(s)) << s;
+  }
+  EXPECT_EQ(IntSqrt(UINT32_MAX), StepwiseNewton(UINT32_MAX));
+}
+
 struct EnvCase {
   Vec3 normal;
   int16_t scale;
