@@ -47,6 +47,74 @@ struct SincFetch {
   }
 };
 
+// Adds `frames` frames at constant gains; returns the position after them.
+template <typename Fetch>
+uint64_t MixOneByOne(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                   int32_t left, int32_t right, Fetch fetch) {
+  for (int k = 0; k < frames; ++k) {
+    int32_t value = fetch(buffer, position);
+    out[2 * k] += value * left;
+    out[2 * k + 1] += value * right;
+    position += step;
+  }
+  return position;
+}
+
+// The same, through the fastest loop there is for the interpolation.
+template <typename Fetch>
+uint64_t MixSteady(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                   int32_t left, int32_t right, Fetch fetch) {
+  return MixOneByOne(buffer, position, step, out, frames, left, right, fetch);
+}
+
+#if defined(__SSE2__)
+// The lane sums of p0..p3 as four lanes. Integer sums in another order are
+// the same sums.
+inline __m128i LaneSums(__m128i p0, __m128i p1, __m128i p2, __m128i p3) {
+  const __m128i t01 = _mm_add_epi32(_mm_unpacklo_epi32(p0, p1), _mm_unpackhi_epi32(p0, p1));
+  const __m128i t23 = _mm_add_epi32(_mm_unpacklo_epi32(p2, p3), _mm_unpackhi_epi32(p2, p3));
+  return _mm_add_epi32(_mm_unpacklo_epi64(t01, t23), _mm_unpackhi_epi64(t01, t23));
+}
+
+// The eight-tap products of the frame at a position, in four lanes to be summed.
+inline __m128i SincProducts(const int16_t* buffer, const int16_t* bank, uint64_t position) {
+  const int16_t* at = buffer + static_cast<int64_t>(position >> 32) - (kSincTaps / 2 - 1);
+  const int16_t* taps = bank + ((position & 0xFFFFFFFFu) >> (32 - kSincPhaseBits)) * kSincTaps;
+  return _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(taps)));
+}
+
+// Lanes (v0 * left, v0 * right, v1 * left, v1 * right) from values (v0, v0, v1, v1)
+// and gains (left, right, left, right): SSE2 multiplies only unsigned 32 by 32
+// bits, whose low 32 bits are those of the signed product.
+inline __m128i GainProducts(__m128i values, __m128i gains) {
+  const __m128i even = _mm_mul_epu32(values, gains);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(values, 32), _mm_srli_epi64(gains, 32));
+  return _mm_or_si128(_mm_and_si128(even, _mm_set_epi32(0, -1, 0, -1)), _mm_slli_epi64(odd, 32));
+}
+
+// Band-limited frames four at a time, the rest one by one.
+uint64_t MixSteady(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                   int32_t left, int32_t right, SincFetch fetch) {
+  const __m128i gains = _mm_set_epi32(right, left, right, left);
+  int k = 0;
+  for (; k + 4 <= frames; k += 4) {
+    const __m128i p0 = SincProducts(buffer, fetch.bank, position);
+    const __m128i p1 = SincProducts(buffer, fetch.bank, position + step);
+    const __m128i p2 = SincProducts(buffer, fetch.bank, position + 2 * step);
+    const __m128i p3 = SincProducts(buffer, fetch.bank, position + 3 * step);
+    position += 4 * step;
+    const __m128i values = _mm_srai_epi32(LaneSums(p0, p1, p2, p3), kSincCoefficientShift);
+    __m128i* const to = reinterpret_cast<__m128i*>(out + 2 * k);
+    const __m128i low = GainProducts(_mm_unpacklo_epi32(values, values), gains);
+    const __m128i high = GainProducts(_mm_unpackhi_epi32(values, values), gains);
+    _mm_storeu_si128(to, _mm_add_epi32(_mm_loadu_si128(to), low));
+    _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_loadu_si128(to + 1), high));
+  }
+  return MixOneByOne(buffer, position, step, out + 2 * k, frames - k, left, right, fetch);
+}
+#endif
+
 // Mixes `frames` frames that all lie before the buffer's end; returns the
 // position after them. Gains ramp while they differ from the targets.
 template <typename Fetch>
@@ -70,13 +138,7 @@ uint64_t MixSpan(MixVoice& voice, const int16_t* buffer, uint64_t position, int3
   int32_t left = voice.gainLeft >> 16;
   int32_t right = voice.gainRight >> 16;
   if (left == 0 && right == 0) return position + step * static_cast<uint64_t>(frames - k);
-  for (; k < frames; ++k) {
-    int32_t value = fetch(buffer, position);
-    out[2 * k] += value * left;
-    out[2 * k + 1] += value * right;
-    position += step;
-  }
-  return position;
+  return MixSteady(buffer, position, step, out + 2 * k, frames - k, left, right, fetch);
 }
 
 template <typename Fetch>
