@@ -13,6 +13,14 @@
 #include <emmintrin.h>
 #define OXLIN_TUNNEL_VECTORS 1
 #endif
+#if OXLIN_TUNNEL_VECTORS && defined(__GNUC__)
+// GCC 12's AVX-512 header warns about its own placeholder operands.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#define OXLIN_TUNNEL_AVX512 1
+#endif
 
 #include "shell/frame_clock.h"
 #include "shell/shared_buffers.h"
@@ -99,12 +107,93 @@ inline void AddLayerQuad(uint8_t* pixel, const uint8_t* texture, uint64_t even, 
 }
 #endif
 
+// Base-layer pairs from offset `from` (even) to 32000, one pair at a time.
+void BasePairs(unsigned from, uint16_t shift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  for (unsigned o = 32000; o >= from; o -= 2) {
+    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
+    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), shift);
+    screen[o] = static_cast<uint8_t>(texture[FirstTexel(a, b)] >> 1);
+    screen[o + 1] = static_cast<uint8_t>(texture[SecondTexel(a, b)] >> 1);
+  }
+}
+
+// Second-layer pixels from offset `from` to `to`, one at a time.
+void LayerPixels(unsigned from, unsigned to, uint16_t shift, uint16_t depthShift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  for (unsigned o = to; o >= from; --o) {
+    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
+    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), depthShift);
+    AddLayerTexel(screen[o], texture, SecondTexel(a, b));
+  }
+}
+
+// The shift word of the base layer (both bytes -s) and of the second layer
+// (both bytes +2s), and the second layer's depth shift.
+uint16_t BaseShift() { return static_cast<uint16_t>((TunnelShiftU >> 8) * 257u); }
+uint16_t LayerShift() { return static_cast<uint16_t>(((0u - 2u * (TunnelShiftU >> 8u)) & 0xFFu) * 257u); }
+
+#if OXLIN_TUNNEL_AVX512
+// Texel bytes, in 32-bit lanes, at sixteen offsets of 16 bits.
+__attribute__((target("avx512f"))) inline __m512i Texels(__m256i offsets, const uint8_t* texture) {
+  const __m512i words = _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(offsets), texture, 1);
+  return _mm512_and_si512(words, _mm512_set1_epi32(0xFF));
+}
+
+// Both layers at once where both draw (offsets 2-32001), sixteen pixels at a
+// time: each pixel is the base texel halved plus 8 times the second layer's
+// halved texel, as drawing one layer after the other leaves it. Returns the
+// offset where the pixel-by-pixel loops take over.
+__attribute__((target("avx512f"))) unsigned BothLayersAvx512(uint16_t shift, uint16_t layerShift,
+                                                              uint16_t depthShift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(shift));
+  const __m128i layerLanes = _mm_set1_epi16(static_cast<short>(layerShift));
+  const __m128i depthLanes = _mm_set1_epi16(static_cast<short>(depthShift));
+  unsigned o = 2;
+  for (; o + 16 < 32002; o += 16) {
+    const __m128i a = MaskedCoordinateLanes(map, o, baseLanes);
+    const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, baseLanes);
+    const __m128i first = FirstTexelLanes(a, b);
+    const __m128i second = SecondTexelLanes(a, b);
+    const __m256i base = _mm256_set_m128i(_mm_unpackhi_epi16(first, second), _mm_unpacklo_epi16(first, second));
+    const __m128i even = SecondTexelLanes(MaskedCoordinateLanes(map, o, layerLanes),
+                                          MaskedCoordinateLanes(map, o + kDepthWordDistance, depthLanes));
+    const __m128i odd = SecondTexelLanes(MaskedCoordinateLanes(map, o + 1, layerLanes),
+                                         MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthLanes));
+    const __m256i layer = _mm256_set_m128i(_mm_unpackhi_epi16(even, odd), _mm_unpacklo_epi16(even, odd));
+    const __m512i pixels = _mm512_add_epi32(_mm512_srli_epi32(Texels(base, texture), 1),
+                                            _mm512_slli_epi32(_mm512_srli_epi32(Texels(layer, texture), 1), 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + o), _mm512_cvtepi32_epi8(pixels));
+  }
+  return o;
+}
+#endif
+
 }  // namespace
 
 // The finale's tunnel, one frame.
 void DrawTunnelDoubled() {
-  DrawTunnelBase();
-  AddTunnelLayer();
+#if OXLIN_TUNNEL_AVX512
+  if (__builtin_cpu_supports("avx512f")) {
+    const uint16_t layerShift = LayerShift();
+    const auto depthShift = static_cast<uint16_t>(layerShift - FrameStepDouble);
+    const unsigned done = BothLayersAvx512(BaseShift(), layerShift, depthShift);
+    BasePairs(done, BaseShift());
+    LayerPixels(done, 32320, layerShift, depthShift);
+    LayerPixels(1, 1, layerShift, depthShift);
+  } else
+#endif
+  {
+    DrawTunnelBase();
+    AddTunnelLayer();
+  }
   // Tunnel row q becomes screen rows 2q + 2 and 2q + 3, four bytes further
   // on. Going down from the last row, no copy overwrites a row still to be read.
   uint8_t* const screen = ScreenBuffer;
@@ -140,12 +229,7 @@ void DrawTunnelBase() {
     PutBaseQuad(screen + done + 8, texture, HighLanes(first), HighLanes(second));
   }
 #endif
-  for (unsigned o = 32000; o >= done; o -= 2) {
-    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
-    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), shift);
-    screen[o] = static_cast<uint8_t>(texture[FirstTexel(a, b)] >> 1);
-    screen[o + 1] = static_cast<uint8_t>(texture[SecondTexel(a, b)] >> 1);
-  }
+  BasePairs(done, shift);
 }
 
 // The second layer moves by +2s. Each pixel takes the coordinates of the map
@@ -178,9 +262,5 @@ void AddTunnelLayer() {
     AddLayerQuad(screen + done + 8, texture, HighLanes(even), HighLanes(odd));
   }
 #endif
-  for (unsigned o = 32320; o >= done; --o) {
-    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
-    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), depthShift);
-    AddLayerTexel(screen[o], texture, SecondTexel(a, b));
-  }
+  LayerPixels(done, 32320, shift, depthShift);
 }
