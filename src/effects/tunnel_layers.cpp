@@ -4,7 +4,8 @@
 // pixel to the next, so the texture offsets of eight map words are formed
 // at once in 16-bit vector lanes (the same wrapping subtraction, borrow and
 // mask as one word at a time), and only the look-ups themselves go pixel by
-// pixel.
+// pixel, or sixteen at once by AVX-512's gathers, which also draw both
+// layers in one pass where they overlap.
 #include "effects/tunnel_layers.h"
 
 #include <cstring>
@@ -22,6 +23,7 @@
 #define OXLIN_TUNNEL_AVX512 1
 #endif
 
+#include "effects/effect_loops.h"
 #include "shell/frame_clock.h"
 #include "shell/shared_buffers.h"
 
@@ -181,7 +183,7 @@ __attribute__((target("avx512f"))) unsigned BothLayersAvx512(uint16_t shift, uin
 // The finale's tunnel, one frame.
 void DrawTunnelDoubled() {
 #if OXLIN_TUNNEL_AVX512
-  if (__builtin_cpu_supports("avx512f")) {
+  if (SelectedEffectLoops() == EffectLoops::kAvx512) {
     const uint16_t layerShift = LayerShift();
     const auto depthShift = static_cast<uint16_t>(layerShift - FrameStepDouble);
     const unsigned done = BothLayersAvx512(BaseShift(), layerShift, depthShift);
@@ -211,8 +213,7 @@ void DrawTunnelBase() {
   const uint8_t* const map = TunnelMap;
   const uint8_t* const texture = Texture128;
   uint8_t* const screen = ScreenBuffer;
-  const auto s = static_cast<uint16_t>(TunnelShiftU >> 8);
-  const auto shift = static_cast<uint16_t>(s * 257u);
+  const uint16_t shift = BaseShift();
   // Pairs from offset `done` up are left to the pair-by-pair loop: all of
   // them without vectors, otherwise the last block (so that loop is in use,
   // and checked, everywhere).
@@ -220,7 +221,8 @@ void DrawTunnelBase() {
 #if OXLIN_TUNNEL_VECTORS
   // Eight pairs (16 pixels) at a time from offset 2.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
-  for (; done + 16 < 32002; done += 16) {
+  const bool vectors = SelectedEffectLoops() != EffectLoops::kPortable;
+  for (; vectors && done + 16 < 32002; done += 16) {
     const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
     const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, shiftLanes);
     const __m128i first = FirstTexelLanes(a, b);
@@ -241,8 +243,7 @@ void AddTunnelLayer() {
   const uint8_t* const map = TunnelMap;
   const uint8_t* const texture = Texture128;
   uint8_t* const screen = ScreenBuffer;
-  const auto s = static_cast<uint16_t>(TunnelShiftU >> 8);
-  const auto shift = static_cast<uint16_t>(((0u - 2u * s) & 0xFFu) * 257u);
+  const uint16_t shift = LayerShift();
   const auto depthShift = static_cast<uint16_t>(shift - FrameStepDouble);
   // As in the base layer, pixels from `done` up go one at a time.
   unsigned done = 1;
@@ -251,7 +252,8 @@ void AddTunnelLayer() {
   // distances from the block's start in two sets of lanes.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
   const __m128i depthShiftLanes = _mm_set1_epi16(static_cast<short>(depthShift));
-  for (; done + 16 < 32321; done += 16) {
+  const bool vectors = SelectedEffectLoops() != EffectLoops::kPortable;
+  for (; vectors && done + 16 < 32321; done += 16) {
     const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
     const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, depthShiftLanes);
     const __m128i aNext = MaskedCoordinateLanes(map, done + 1, shiftLanes);
