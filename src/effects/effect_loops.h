@@ -1,5 +1,6 @@
 // Which loops the vectorised effects run: the plain per-pixel ones that
-// build on any processor, SSE2's, or AVX-512's where the processor has it.
+// build on any processor, SSE2's, SSSE3's byte shuffles, or AVX-512's where
+// the processor has them (each level includes the ones before it).
 // Every choice draws the same bytes; the widest one is used unless a test
 // asks for another, so that each of them stays checked.
 //
@@ -8,7 +9,7 @@
 //   SelectEffectLoops(BestEffectLoops());
 #pragma once
 
-enum class EffectLoops { kPortable, kSse2, kAvx512 };
+enum class EffectLoops { kPortable, kSse2, kSsse3, kAvx512 };
 
 // The widest loops that this build and this processor run.
 EffectLoops BestEffectLoops();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data/embedded_data.h"
-#include "effects/effect_loops.h"
 #include "effects/packed_images.h"
 #include "effects/tunnel_map.h"
 #include "image_helpers.h"
@@ -136,21 +135,12 @@ void ReferenceLayers(uint8_t* screen, const uint8_t* map, const uint8_t* texture
   }
 }
 
-// The loops this processor runs, the plain ones first.
-std::vector<EffectLoops> LoopsHere() {
-  std::vector<EffectLoops> loops;
-  for (EffectLoops kind : {EffectLoops::kPortable, EffectLoops::kSse2, EffectLoops::kAvx512}) {
-    if (kind <= BestEffectLoops()) loops.push_back(kind);
-  }
-  return loops;
-}
-
 // Textures of the show's values (0-13) and of any byte, whose second-layer
 // texel wraps the pixel.
 TEST_F(TunnelLayers, BothLayersMatchThePlainStatementOnRandomMaps) {
   const uint16_t shifts[] = {0x0000, 0x0100, 0x7F00, 0xFF00, 0x3C55};
   std::vector<uint8_t> expected(kImageBufferBytes);
-  for (EffectLoops loops : LoopsHere()) {
+  for (EffectLoops loops : EffectLoopsHere()) {
     SelectEffectLoops(loops);
     uint32_t seed = 20;
     for (uint16_t shift : shifts) {
@@ -182,7 +172,7 @@ TEST_F(TunnelLayers, DoubledFrameIsTheSameWithEveryLoop) {
     const std::vector<uint8_t> start = Snapshot(ScreenBuffer, kImageBufferBytes);
     FrameStepDouble = 18;
     std::vector<uint8_t> plain;
-    for (EffectLoops loops : LoopsHere()) {
+    for (EffectLoops loops : EffectLoopsHere()) {
       SelectEffectLoops(loops);
       std::memcpy(ScreenBuffer, start.data(), kImageBufferBytes);
       TunnelShiftU = shift;
