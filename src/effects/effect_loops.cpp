@@ -10,7 +10,9 @@ namespace {
 EffectLoops DetectEffectLoops() {
 #if defined(__x86_64__) && defined(__GNUC__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("ssse3")) return EffectLoops::kAvx512;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("ssse3")) {
+    return EffectLoops::kAvx512;
+  }
   return __builtin_cpu_supports("ssse3") ? EffectLoops::kSsse3 : EffectLoops::kSse2;
 #elif defined(__SSE2__) && defined(__x86_64__)
   return EffectLoops::kSse2;

@@ -1,6 +1,6 @@
 // Which loops the vectorised effects run: the plain per-pixel ones that
-// build on any processor, SSE2's, SSSE3's byte shuffles, or AVX-512's where
-// the processor has them (each level includes the ones before it).
+// build on any processor, SSE2's, SSSE3's byte shuffles, or AVX-512's (F and
+// BW) where the processor has them (each level includes the ones before it).
 // Every choice draws the same bytes; the widest one is used unless a test
 // asks for another, so that each of them stays checked.
 //
