@@ -5,7 +5,7 @@
 // at once in 16-bit vector lanes (the same wrapping subtraction, borrow and
 // mask as one word at a time), and only the look-ups themselves go pixel by
 // pixel, or sixteen at once by AVX-512's gathers, which also draw both
-// layers in one pass where they overlap.
+// layers in one pass and put each row straight where the doubling would.
 #include "effects/tunnel_layers.h"
 
 #include <cstring>
@@ -109,12 +109,12 @@ inline void AddLayerQuad(uint8_t* pixel, const uint8_t* texture, uint64_t even, 
 }
 #endif
 
-// Base-layer pairs from offset `from` (even) to 32000, one pair at a time.
-void BasePairs(unsigned from, uint16_t shift) {
+// Base-layer pairs from offset `from` to `to` (both even), one pair at a time.
+void BasePairs(unsigned from, unsigned to, uint16_t shift) {
   const uint8_t* const map = TunnelMap;
   const uint8_t* const texture = Texture128;
   uint8_t* const screen = ScreenBuffer;
-  for (unsigned o = 32000; o >= from; o -= 2) {
+  for (unsigned o = to; o >= from; o -= 2) {
     const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
     const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), shift);
     screen[o] = static_cast<uint8_t>(texture[FirstTexel(a, b)] >> 1);
@@ -146,35 +146,49 @@ __attribute__((target("avx512f"))) inline __m512i Texels(__m256i offsets, const 
   return _mm512_and_si512(words, _mm512_set1_epi32(0xFF));
 }
 
-// Both layers at once where both draw (offsets 2-32001), sixteen pixels at a
-// time: each pixel is the base texel halved plus 8 times the second layer's
-// halved texel, as drawing one layer after the other leaves it. Returns the
-// offset where the pixel-by-pixel loops take over.
-__attribute__((target("avx512f"))) unsigned BothLayersAvx512(uint16_t shift, uint16_t layerShift,
-                                                              uint16_t depthShift) {
+// The finished frame of DrawTunnelDoubled drawn straight, sixteen pixels at
+// a time. Where both layers draw (offsets 2-32001) a pixel is the base texel
+// halved plus 8 times the second layer's halved texel, as drawing one layer
+// after the other leaves it. The doubling then shows only pixels 1-643 where
+// they are and pixels 4-31683 (tunnel rows 0-98) copied, and a copy never
+// reads a row that another copy has written; so each row goes straight to
+// its two screen rows, and pixels 31684-32320, which the copies overwrite,
+// need not be drawn at all.
+__attribute__((target("avx512f"))) void DrawTunnelDoubledAvx512(uint16_t shift, uint16_t layerShift,
+                                                                 uint16_t depthShift) {
   const uint8_t* const map = TunnelMap;
   const uint8_t* const texture = Texture128;
   uint8_t* const screen = ScreenBuffer;
   const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(shift));
   const __m128i layerLanes = _mm_set1_epi16(static_cast<short>(layerShift));
   const __m128i depthLanes = _mm_set1_epi16(static_cast<short>(depthShift));
-  unsigned o = 2;
-  for (; o + 16 < 32002; o += 16) {
-    const __m128i a = MaskedCoordinateLanes(map, o, baseLanes);
-    const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, baseLanes);
-    const __m128i first = FirstTexelLanes(a, b);
-    const __m128i second = SecondTexelLanes(a, b);
-    const __m256i base = _mm256_set_m128i(_mm_unpackhi_epi16(first, second), _mm_unpacklo_epi16(first, second));
-    const __m128i even = SecondTexelLanes(MaskedCoordinateLanes(map, o, layerLanes),
-                                          MaskedCoordinateLanes(map, o + kDepthWordDistance, depthLanes));
-    const __m128i odd = SecondTexelLanes(MaskedCoordinateLanes(map, o + 1, layerLanes),
-                                         MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthLanes));
-    const __m256i layer = _mm256_set_m128i(_mm_unpackhi_epi16(even, odd), _mm_unpacklo_epi16(even, odd));
-    const __m512i pixels = _mm512_add_epi32(_mm512_srli_epi32(Texels(base, texture), 1),
-                                            _mm512_slli_epi32(_mm512_srli_epi32(Texels(layer, texture), 1), 3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + o), _mm512_cvtepi32_epi8(pixels));
+  for (unsigned q = 0; q <= 98; ++q) {
+    for (unsigned x = 0; x < 320; x += 16) {
+      const unsigned o = 320 * q + 4 + x;
+      const __m128i a = MaskedCoordinateLanes(map, o, baseLanes);
+      const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, baseLanes);
+      const __m128i first = FirstTexelLanes(a, b);
+      const __m128i second = SecondTexelLanes(a, b);
+      const __m256i base = _mm256_set_m128i(_mm_unpackhi_epi16(first, second), _mm_unpacklo_epi16(first, second));
+      const __m128i even = SecondTexelLanes(MaskedCoordinateLanes(map, o, layerLanes),
+                                            MaskedCoordinateLanes(map, o + kDepthWordDistance, depthLanes));
+      const __m128i odd = SecondTexelLanes(MaskedCoordinateLanes(map, o + 1, layerLanes),
+                                           MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthLanes));
+      const __m256i layer = _mm256_set_m128i(_mm_unpackhi_epi16(even, odd), _mm_unpacklo_epi16(even, odd));
+      const __m128i pixels = _mm512_cvtepi32_epi8(_mm512_add_epi32(
+          _mm512_srli_epi32(Texels(base, texture), 1), _mm512_slli_epi32(_mm512_srli_epi32(Texels(layer, texture), 1), 3)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 644 + x), pixels);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 964 + x), pixels);
+      // Tunnel rows 0 and 1 (pixels 4-643) also stay where they are.
+      if (q <= 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + o), pixels);
+    }
   }
-  return o;
+  // The compiler leaves the upper register halves in use here, which would
+  // slow down every SSE instruction after it.
+  _mm256_zeroupper();
+  // Pixels 2 and 3 of both layers, and pixel 1, which only the second layer draws.
+  BasePairs(2, 2, shift);
+  LayerPixels(1, 3, layerShift, depthShift);
 }
 #endif
 
@@ -185,17 +199,13 @@ void DrawTunnelDoubled() {
 #if OXLIN_TUNNEL_AVX512
   if (SelectedEffectLoops() == EffectLoops::kAvx512) {
     const uint16_t layerShift = LayerShift();
-    const auto depthShift = static_cast<uint16_t>(layerShift - FrameStepDouble);
-    const unsigned done = BothLayersAvx512(BaseShift(), layerShift, depthShift);
-    BasePairs(done, BaseShift());
-    LayerPixels(done, 32320, layerShift, depthShift);
-    LayerPixels(1, 1, layerShift, depthShift);
-  } else
-#endif
-  {
-    DrawTunnelBase();
-    AddTunnelLayer();
+    DrawTunnelDoubledAvx512(BaseShift(), layerShift, static_cast<uint16_t>(layerShift - FrameStepDouble));
+    TunnelShiftU = static_cast<uint16_t>(TunnelShiftU + TunnelShiftStep);
+    return;
   }
+#endif
+  DrawTunnelBase();
+  AddTunnelLayer();
   // Tunnel row q becomes screen rows 2q + 2 and 2q + 3, four bytes further
   // on. Going down from the last row, no copy overwrites a row still to be read.
   uint8_t* const screen = ScreenBuffer;
@@ -231,7 +241,7 @@ void DrawTunnelBase() {
     PutBaseQuad(screen + done + 8, texture, HighLanes(first), HighLanes(second));
   }
 #endif
-  BasePairs(done, shift);
+  BasePairs(done, 32000, shift);
 }
 
 // The second layer moves by +2s. Each pixel takes the coordinates of the map
