@@ -140,11 +140,16 @@ uint16_t BaseShift() { return static_cast<uint16_t>((TunnelShiftU >> 8) * 257u);
 uint16_t LayerShift() { return static_cast<uint16_t>(((0u - 2u * (TunnelShiftU >> 8u)) & 0xFFu) * 257u); }
 
 #if OXLIN_TUNNEL_AVX512
-// Texel bytes, in 32-bit lanes, at sixteen offsets of 16 bits.
+// Texel bytes, in 32-bit lanes, at sixteen offsets of 16 bits. (Without
+// optimisation GCC 12 expands the gather as a macro whose mask constant
+// trips the sign-conversion warning.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
 __attribute__((target("avx512f"))) inline __m512i Texels(__m256i offsets, const uint8_t* texture) {
   const __m512i words = _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(offsets), texture, 1);
   return _mm512_and_si512(words, _mm512_set1_epi32(0xFF));
 }
+#pragma GCC diagnostic pop
 
 // The finished frame of DrawTunnelDoubled drawn straight, sixteen pixels at
 // a time. Where both layers draw (offsets 2-32001) a pixel is the base texel
