@@ -225,15 +225,15 @@ void DrawTunnelDoubled() {
 // The base layer moves both coordinates by -s. (The buffers are taken into
 // locals: a byte store could otherwise alias the global pointers.)
 void DrawTunnelBase() {
-  const uint8_t* const map = TunnelMap;
-  const uint8_t* const texture = Texture128;
-  uint8_t* const screen = ScreenBuffer;
   const uint16_t shift = BaseShift();
   // Pairs from offset `done` up are left to the pair-by-pair loop: all of
   // them without vectors, otherwise the last block (so that loop is in use,
   // and checked, everywhere).
   unsigned done = 2;
 #if OXLIN_TUNNEL_VECTORS
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
   // Eight pairs (16 pixels) at a time from offset 2.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
   const bool vectors = SelectedEffectLoops() != EffectLoops::kPortable;
@@ -255,14 +255,14 @@ void DrawTunnelBase() {
 // always drew this layer: only its carry reaches the high byte, so it moves
 // where that borrow falls and never shifts the layer as a whole.
 void AddTunnelLayer() {
-  const uint8_t* const map = TunnelMap;
-  const uint8_t* const texture = Texture128;
-  uint8_t* const screen = ScreenBuffer;
   const uint16_t shift = LayerShift();
   const auto depthShift = static_cast<uint16_t>(shift - FrameStepDouble);
   // As in the base layer, pixels from `done` up go one at a time.
   unsigned done = 1;
 #if OXLIN_TUNNEL_VECTORS
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
   // Sixteen pixels at a time from offset 1, the words at even and at odd
   // distances from the block's start in two sets of lanes.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
