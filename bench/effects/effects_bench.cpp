@@ -121,6 +121,18 @@ void BM_DrawTextGlow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextGlow);
 
+// A 20-letter caption of the finale in ScreenBuffer.
+void BM_DrawTextSolid(benchmark::State& state) {
+  static const uint8_t caption[] = {20, 'W', 'A', 'R', 'M', ' ', 'G', 'R', 'E', 'E', 'T', 'I',
+                                    'N', 'G', 'S', ' ', 'T', 'O', ' ', 'M', 'E'};
+  std::memset(ScreenBuffer, 0, kImageBufferBytes);
+  for (auto _ : state) {
+    DrawTextSolid(3, 100, caption);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawTextSolid);
+
 // The start-up build of the tunnel map with its 25 progress dots.
 void BM_BuildTunnelMap(benchmark::State& state) { Repeat(state, BuildTunnelMap); }
 BENCHMARK(BM_BuildTunnelMap)->Unit(benchmark::kMillisecond);
