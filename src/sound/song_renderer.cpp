@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -99,6 +102,34 @@ int PutStereoFours(const int32_t* accumulator, int16_t* out, int frames, int64_t
   }
   return k;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OXLIN_RENDERER_AVX2 1
+// (value * gain) >> 40 of eight values with AVX2's signed multiply: the high
+// words of the 64-bit products, shifted by 8 more.
+__attribute__((target("avx2"))) inline __m256i ScaleEight(__m256i values, __m256i gain) {
+  const __m256i even = _mm256_mul_epi32(values, gain);
+  const __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(values, 32), gain);
+  return _mm256_srai_epi32(_mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA), 8);
+}
+
+// PutStereoFours eight frames at a time (a multiple of 8 written).
+__attribute__((target("avx2"))) int PutStereoEights(const int32_t* accumulator, int16_t* out, int frames,
+                                                    int64_t gain) {
+  if (gain < 0 || gain > INT32_MAX) return 0;
+  const __m256i gains = _mm256_set1_epi32(static_cast<int32_t>(gain));
+  int k = 0;
+  for (; k + 8 <= frames; k += 8) {
+    const __m256i* from = reinterpret_cast<const __m256i*>(accumulator + 2 * k);
+    const __m256i first = ScaleEight(_mm256_loadu_si256(from), gains);
+    const __m256i second = ScaleEight(_mm256_loadu_si256(from + 1), gains);
+    // Packing works within 128-bit halves; the 64-bit quarters go back in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * k), packed);
+  }
+  return k;
+}
+#endif
 #endif
 
 // Mixes `frames` (at most kMixBlockFrames) into `out`.
@@ -113,6 +144,9 @@ void MixBlock(SongRenderer& renderer, int16_t* out, int frames) {
 #if defined(__SSE2__)
   if (renderer.settings.stereo && SelectedMixerLoops() != MixerLoops::kPortable) {
     const int64_t gain = static_cast<int64_t>(renderer.masterGain) * renderer.outputScale;
+#if OXLIN_RENDERER_AVX2
+    if (SelectedMixerLoops() == MixerLoops::kAvx2) k += PutStereoEights(accumulator + 2 * k, out + 2 * k, frames - k, gain);
+#endif
     k += PutStereoFours(accumulator + 2 * k, out + 2 * k, frames - k, gain);
   }
 #endif
