@@ -1,4 +1,6 @@
-// Resampling and accumulation of one voice.
+// Resampling and accumulation of one voice. The band-limited frames at
+// steady gains, nearly all of the work, go four (SSE2) or eight (AVX2) at a
+// time; ramps, span ends and the other interpolations frame by frame.
 #include "sound/voice_mixer.h"
 
 #include <algorithm>
@@ -32,12 +34,22 @@ struct LinearFetch {
   }
 };
 
+// The first of the kSincTaps source frames around a position.
+inline const int16_t* SincWindow(const int16_t* buffer, uint64_t position) {
+  return buffer + static_cast<int64_t>(position >> 32) - (kSincTaps / 2 - 1);
+}
+
+// The filter row for the fraction of a position.
+inline const int16_t* SincRow(const int16_t* bank, uint64_t position) {
+  return bank + ((position & 0xFFFFFFFFu) >> (32 - kSincPhaseBits)) * kSincTaps;
+}
+
 // The plain statement of the band-limited value, for builds without SSE2.
 struct PortableSincFetch {
   const int16_t* bank;
   int32_t operator()(const int16_t* buffer, uint64_t position) const {
-    const int16_t* at = buffer + static_cast<int64_t>(position >> 32) - (kSincTaps / 2 - 1);
-    const int16_t* taps = bank + ((position & 0xFFFFFFFFu) >> (32 - kSincPhaseBits)) * kSincTaps;
+    const int16_t* at = SincWindow(buffer, position);
+    const int16_t* taps = SincRow(bank, position);
     int32_t sum = 0;
     for (int k = 0; k < kSincTaps; ++k) sum += at[k] * taps[k];
     return sum >> kSincCoefficientShift;
@@ -67,10 +79,8 @@ uint64_t MixSteady(const int16_t* buffer, uint64_t position, uint64_t step, int3
 #if defined(__SSE2__)
 // The eight-tap products of the frame at a position, in four lanes to be summed.
 inline __m128i SincProducts(const int16_t* buffer, const int16_t* bank, uint64_t position) {
-  const int16_t* at = buffer + static_cast<int64_t>(position >> 32) - (kSincTaps / 2 - 1);
-  const int16_t* taps = bank + ((position & 0xFFFFFFFFu) >> (32 - kSincPhaseBits)) * kSincTaps;
-  return _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
-                        _mm_load_si128(reinterpret_cast<const __m128i*>(taps)));
+  return _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(SincWindow(buffer, position))),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(SincRow(bank, position))));
 }
 
 // The band-limited value with SSE2's multiply-add. Integer sums taken in
@@ -128,16 +138,12 @@ int MixSincFours(const int16_t* buffer, uint64_t& position, uint64_t step, int32
 // Two frames' products, the first in the low and the second in the high half.
 __attribute__((target("avx2"))) inline __m256i SincProductPair(const int16_t* buffer, const int16_t* bank,
                                                                 uint64_t first, uint64_t second) {
-  const int16_t* atFirst = buffer + static_cast<int64_t>(first >> 32) - (kSincTaps / 2 - 1);
-  const int16_t* atSecond = buffer + static_cast<int64_t>(second >> 32) - (kSincTaps / 2 - 1);
-  const int16_t* tapsFirst = bank + ((first & 0xFFFFFFFFu) >> (32 - kSincPhaseBits)) * kSincTaps;
-  const int16_t* tapsSecond = bank + ((second & 0xFFFFFFFFu) >> (32 - kSincPhaseBits)) * kSincTaps;
   const __m256i frames = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(atFirst))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(atSecond)), 1);
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(SincWindow(buffer, first)))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(SincWindow(buffer, second))), 1);
   const __m256i taps = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(tapsFirst))),
-      _mm_load_si128(reinterpret_cast<const __m128i*>(tapsSecond)), 1);
+      _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(SincRow(bank, first)))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(SincRow(bank, second))), 1);
   return _mm256_madd_epi16(frames, taps);
 }
 
