@@ -14,7 +14,7 @@ EffectLoops DetectEffectLoops() {
     return EffectLoops::kAvx512;
   }
   return __builtin_cpu_supports("ssse3") ? EffectLoops::kSsse3 : EffectLoops::kSse2;
-#elif defined(__SSE2__) && defined(__x86_64__)
+#elif defined(__SSE2__)
   return EffectLoops::kSse2;
 #else
   return EffectLoops::kPortable;

@@ -134,8 +134,8 @@ void LayerPixels(unsigned from, unsigned to, uint16_t shift, uint16_t depthShift
   }
 }
 
-// The shift word of the base layer (both bytes -s) and of the second layer
-// (both bytes +2s), and the second layer's depth shift.
+// The words subtracted from the map words: s in both bytes for the base
+// layer, -2s (mod 256) in both bytes for the second layer.
 uint16_t BaseShift() { return static_cast<uint16_t>((TunnelShiftU >> 8) * 257u); }
 uint16_t LayerShift() { return static_cast<uint16_t>(((0u - 2u * (TunnelShiftU >> 8u)) & 0xFFu) * 257u); }
 

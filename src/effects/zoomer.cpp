@@ -33,9 +33,10 @@ uint16_t ZoomRowStepwise(uint8_t* screen, const uint8_t* source, uint16_t p, uin
 }
 
 #if OXLIN_ZOOM_SHUFFLES
-// The row of ZoomRowDirect (below) sixteen pixels at a time: with z <= 256 sixteen pixels come
-// from at most sixteen bytes on from the first one's, so one load and one
-// byte shuffle by the offsets floor((fraction + kz) / 256), k = 0-15, make them.
+// The row of ZoomRowDirect (below) sixteen pixels at a time: with z <= 256
+// sixteen pixels come from at most sixteen bytes on from the first one's, so
+// one load and one byte shuffle by the offsets floor((fraction + kz) / 256),
+// k = 0-15, make them.
 __attribute__((target("ssse3"))) uint16_t ZoomRowShuffled(uint8_t* screen, const uint8_t* row, uint16_t fx,
                                                           uint16_t z) {
   const __m128i zs = _mm_set1_epi16(static_cast<short>(z));
