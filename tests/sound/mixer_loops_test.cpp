@@ -21,8 +21,9 @@ namespace {
 
 constexpr int kVolumeSlide = 0xA;
 
-// Full-scale squares on the two left channels, high and low notes (so all
-// three filter banks), and volume slides: the sum overshoots 16 bits.
+// Full-scale squares on the two left channels, high and low notes, and
+// volume slides: the sum overshoots 16 bits. Mixed at 16 kHz the high notes
+// step by more than one source frame, into the narrower filter banks.
 std::vector<uint8_t> SaturatingModule() {
   ModBuilder mod(4);
   TestSample loud;
@@ -30,10 +31,12 @@ std::vector<uint8_t> SaturatingModule() {
   loud.loopLength = 64;
   int square = mod.AddSample(loud);
   int p = mod.AddPattern();
-  static const char* kNotes[] = {"C-1", "G-3", "B-3", "C-2"};
+  // At 16 kHz C-3 steps by 1.04 source frames (the middle bank), G-3 and B-3
+  // by 1.75 and 1.96 (the narrowest).
+  static const char* kNotes[] = {"C-1", "G-3", "B-3", "C-2", "C-3"};
   for (int row = 0; row < 64; row += 4) {
-    mod.SetCell(p, row, 0, Note(kNotes[(row / 4) % 4]), square);
-    mod.SetCell(p, row, 3, Note(kNotes[(row / 4 + 1) % 4]), square);
+    mod.SetCell(p, row, 0, Note(kNotes[(row / 4) % 5]), square);
+    mod.SetCell(p, row, 3, Note(kNotes[(row / 4 + 1) % 5]), square);
     mod.SetCell(p, row + 2, 3, 0, 0, kVolumeSlide, 0x0F);
   }
   mod.SetOrders({p});
@@ -46,6 +49,7 @@ struct LoopsCase {
   SoundInterpolation interpolation;
   bool stereo;
   int separationPercent;
+  int mixRate = 48000;
 };
 
 // Names the case in test listings.
@@ -55,14 +59,14 @@ void PrintTo(const LoopsCase& c, std::ostream* out) { *out << c.name; }
 // with `loops` selected.
 std::vector<int16_t> Render(const ModModule& module, const LoopsCase& c, MixerLoops loops) {
   constexpr int kChunk = 1237;
-  constexpr int kChunks = 48000 * 10 / kChunk;
+  const int chunks = c.mixRate * 10 / kChunk;
   static const int kVolumes[] = {64, 20, 0, 64, 47, 63};
   SelectMixerLoops(loops);
   auto renderer = std::make_unique<SongRenderer>();
-  StartSongRenderer(*renderer, &module, MixSettings{48000, c.stereo, c.interpolation, c.separationPercent});
+  StartSongRenderer(*renderer, &module, MixSettings{c.mixRate, c.stereo, c.interpolation, c.separationPercent});
   const int channels = c.stereo ? 2 : 1;
-  std::vector<int16_t> pcm(static_cast<size_t>(kChunk * kChunks * channels));
-  for (int chunk = 0; chunk < kChunks; ++chunk) {
+  std::vector<int16_t> pcm(static_cast<size_t>(kChunk * chunks * channels));
+  for (int chunk = 0; chunk < chunks; ++chunk) {
     if (chunk % 7 == 3) SetSongMasterVolume(*renderer, kVolumes[(chunk / 7) % 6]);
     RenderSong(*renderer, pcm.data() + static_cast<size_t>(chunk * kChunk * channels), kChunk);
   }
@@ -110,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LoopsCase{"BusySinc", BusyEightChannelModule, SoundInterpolation::kBandLimited, true, 30},
                     LoopsCase{"SampleSinc", SampleEffectsModule, SoundInterpolation::kBandLimited, true, 60},
                     LoopsCase{"VolumeSinc", VolumeEffectsModule, SoundInterpolation::kBandLimited, true, 60},
-                    LoopsCase{"SaturatingSinc", SaturatingModule, SoundInterpolation::kBandLimited, true, 100}),
+                    LoopsCase{"SaturatingSinc", SaturatingModule, SoundInterpolation::kBandLimited, true, 100},
+                    LoopsCase{"SaturatingSinc16k", SaturatingModule, SoundInterpolation::kBandLimited, true, 100, 16000},
+                    LoopsCase{"BusySinc22k", BusyEightChannelModule, SoundInterpolation::kBandLimited, true, 60, 22050}),
     [](const testing::TestParamInfo<LoopsCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
