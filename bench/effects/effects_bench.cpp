@@ -85,6 +85,30 @@ void BM_DrawRing100(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawRing100);
 
+// A frame of the vase scene's ring fire as the show draws it: 100 rings
+// centred on the image, growing by one each frame and starting again at 0
+// after 63, then the fire's blur, which fades the old rings.
+void BM_RingFireFrame(benchmark::State& state) {
+  std::memset(Texture256, 0, kImageBufferBytes);
+  std::mt19937 generator(7);
+  int16_t xs[100], ys[100];
+  uint16_t rs[100];
+  for (int i = 0; i < 100; ++i) {
+    xs[i] = static_cast<int16_t>(generator() % 320);
+    ys[i] = static_cast<int16_t>(generator() % 200);
+    rs[i] = static_cast<uint16_t>(generator() % 63);
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) {
+      DrawRing(xs[i], ys[i], rs[i]);
+      rs[i] = static_cast<uint16_t>((rs[i] + 1) % 64);
+    }
+    FireBlur();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RingFireFrame);
+
 // A 20-letter greeting glowing over the tunnel scene's 320 x 100 picture.
 void BM_DrawTextGlow(benchmark::State& state) {
   static const uint8_t greeting[] = {20, 'W', 'A', 'R', 'M', ' ', 'G', 'R', 'E', 'E', 'T', 'I',
@@ -96,6 +120,18 @@ void BM_DrawTextGlow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawTextGlow);
+
+// A 20-letter caption of the finale in ScreenBuffer.
+void BM_DrawTextSolid(benchmark::State& state) {
+  static const uint8_t caption[] = {20, 'W', 'A', 'R', 'M', ' ', 'G', 'R', 'E', 'E', 'T', 'I',
+                                    'N', 'G', 'S', ' ', 'T', 'O', ' ', 'M', 'E'};
+  std::memset(ScreenBuffer, 0, kImageBufferBytes);
+  for (auto _ : state) {
+    DrawTextSolid(3, 100, caption);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawTextSolid);
 
 // The start-up build of the tunnel map with its 25 progress dots.
 void BM_BuildTunnelMap(benchmark::State& state) { Repeat(state, BuildTunnelMap); }

@@ -14,7 +14,16 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+// GCC 12's AVX-512 header warns about its own placeholder operands.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#define OXLIN_BLUR_AVX512 1
+#endif
 
+#include "effects/effect_loops.h"
 #include "shell/shared_buffers.h"
 
 namespace {
@@ -88,12 +97,51 @@ uint16_t PairBlocks(uint8_t* buffer, uint16_t top) {
 }
 #endif
 
+#if OXLIN_BLUR_AVX512
+// PairBlocks with 32 pairs a block. Byte top + 2 holds the new first pixel
+// right of the top block whether or not this pass has reached it, so the
+// narrower loops can go on from where this one stops.
+template <bool kFade>
+__attribute__((target("avx512f,avx512bw"))) uint16_t PairBlocksAvx512(uint8_t* buffer, uint16_t top) {
+  const __m512i lowMask = _mm512_set1_epi16(0x3F);
+  const __m512i one = _mm512_set1_epi16(1);  // the fire fades values above 1 by 2
+  const __m512i two = _mm512_set1_epi16(2);
+  // Picks lanes 1-31 of a block's first pixels, then lane 0 of the block above's.
+  alignas(64) int16_t lanes[32];
+  for (int k = 0; k < 32; ++k) lanes[k] = static_cast<int16_t>(k + 1);
+  const __m512i shiftDown = _mm512_load_si512(lanes);
+  __m512i firstAbove = _mm512_set1_epi16(buffer[top + 2]);
+  unsigned base = top - 62u;
+  for (; base >= kRow + 2u && base <= top; base -= 64) {
+    uint8_t* block = buffer + base;
+    const __m512i own = _mm512_loadu_si512(block);
+    const __m512i left = _mm512_loadu_si512(block - 1);
+    const __m512i above = _mm512_loadu_si512(block - kRow);
+    const __m512i below = _mm512_loadu_si512(block + kRow);
+    const __m512i partial =
+        _mm512_add_epi16(_mm512_add_epi16(left, above), _mm512_add_epi16(below, _mm512_srli_epi16(own, 8)));
+    __m512i first = _mm512_and_si512(_mm512_srli_epi16(partial, 2), lowMask);
+    if constexpr (kFade) first = _mm512_mask_sub_epi16(first, _mm512_cmpgt_epi16_mask(first, one), first, two);
+    const __m512i rightFirst = _mm512_permutex2var_epi16(first, shiftDown, firstAbove);
+    const __m512i sum = _mm512_add_epi16(partial, _mm512_slli_epi16(rightFirst, 8));
+    __m512i second = _mm512_and_si512(_mm512_srli_epi16(sum, 10), lowMask);
+    if constexpr (kFade) second = _mm512_mask_sub_epi16(second, _mm512_cmpgt_epi16_mask(second, one), second, two);
+    _mm512_storeu_si512(block, _mm512_or_si512(first, _mm512_slli_epi16(second, 8)));
+    firstAbove = first;
+  }
+  return static_cast<uint16_t>(base + 62u);
+}
+#endif
+
 // The pair filter for o = top down to 2 in steps of 2.
 template <bool kFade>
 void PairFilter(uint8_t* buffer, uint16_t top) {
   uint16_t o = top;
+#if OXLIN_BLUR_AVX512
+  if (SelectedEffectLoops() == EffectLoops::kAvx512) o = PairBlocksAvx512<kFade>(buffer, o);
+#endif
 #if defined(__SSE2__)
-  o = PairBlocks<kFade>(buffer, top);
+  if (SelectedEffectLoops() != EffectLoops::kPortable) o = PairBlocks<kFade>(buffer, o);
 #endif
   for (; o >= 2; o = static_cast<uint16_t>(o - 2)) PairStep<kFade>(buffer, o);
 }

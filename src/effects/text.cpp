@@ -63,11 +63,10 @@ void DrawGlyphGlow(uint8_t* target, uint32_t targetBytes, uint16_t position, uin
   for (int r = 0; r < kGlowRows; ++r) {
     const uint8_t* font = column + 2 * r * kFontWidth;
     const auto rowStart = static_cast<uint16_t>(position + kWidth * r);
+    // Font value 0 adds nothing, so every pixel is stored, without a branch.
     for (int k = 0; k < width; ++k) {
-      const uint8_t v = font[k];
-      if (v == 0) continue;
       uint8_t& pixel = target[static_cast<uint16_t>(rowStart + k) & mask];
-      pixel = static_cast<uint8_t>(pixel + 16 * v);
+      pixel = static_cast<uint8_t>(pixel + 16 * font[k]);
     }
   }
 }

@@ -4,7 +4,8 @@
 // pixel to the next, so the texture offsets of eight map words are formed
 // at once in 16-bit vector lanes (the same wrapping subtraction, borrow and
 // mask as one word at a time), and only the look-ups themselves go pixel by
-// pixel.
+// pixel, or sixteen at once by AVX-512's gathers, which also draw both
+// layers in one pass and put each row straight where the doubling would.
 #include "effects/tunnel_layers.h"
 
 #include <cstring>
@@ -13,7 +14,16 @@
 #include <emmintrin.h>
 #define OXLIN_TUNNEL_VECTORS 1
 #endif
+#if OXLIN_TUNNEL_VECTORS && defined(__GNUC__)
+// GCC 12's AVX-512 header warns about its own placeholder operands.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#define OXLIN_TUNNEL_AVX512 1
+#endif
 
+#include "effects/effect_loops.h"
 #include "shell/frame_clock.h"
 #include "shell/shared_buffers.h"
 
@@ -99,10 +109,106 @@ inline void AddLayerQuad(uint8_t* pixel, const uint8_t* texture, uint64_t even, 
 }
 #endif
 
+// Base-layer pairs from offset `from` to `to` (both even), one pair at a time.
+void BasePairs(unsigned from, unsigned to, uint16_t shift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  for (unsigned o = to; o >= from; o -= 2) {
+    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
+    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), shift);
+    screen[o] = static_cast<uint8_t>(texture[FirstTexel(a, b)] >> 1);
+    screen[o + 1] = static_cast<uint8_t>(texture[SecondTexel(a, b)] >> 1);
+  }
+}
+
+// Second-layer pixels from offset `from` to `to`, one at a time.
+void LayerPixels(unsigned from, unsigned to, uint16_t shift, uint16_t depthShift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  for (unsigned o = to; o >= from; --o) {
+    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
+    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), depthShift);
+    AddLayerTexel(screen[o], texture, SecondTexel(a, b));
+  }
+}
+
+// The words subtracted from the map words: s in both bytes for the base
+// layer, -2s (mod 256) in both bytes for the second layer.
+uint16_t BaseShift() { return static_cast<uint16_t>((TunnelShiftU >> 8) * 257u); }
+uint16_t LayerShift() { return static_cast<uint16_t>(((0u - 2u * (TunnelShiftU >> 8u)) & 0xFFu) * 257u); }
+
+#if OXLIN_TUNNEL_AVX512
+// Texel bytes, in 32-bit lanes, at sixteen offsets of 16 bits. (Without
+// optimisation GCC 12 expands the gather as a macro whose mask constant
+// trips the sign-conversion warning.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+__attribute__((target("avx512f"))) inline __m512i Texels(__m256i offsets, const uint8_t* texture) {
+  const __m512i words = _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(offsets), texture, 1);
+  return _mm512_and_si512(words, _mm512_set1_epi32(0xFF));
+}
+#pragma GCC diagnostic pop
+
+// The finished frame of DrawTunnelDoubled drawn straight, sixteen pixels at
+// a time. Where both layers draw (offsets 2-32001) a pixel is the base texel
+// halved plus 8 times the second layer's halved texel, as drawing one layer
+// after the other leaves it. The doubling then shows only pixels 1-643 where
+// they are and pixels 4-31683 (tunnel rows 0-98) copied, and a copy never
+// reads a row that another copy has written; so each row goes straight to
+// its two screen rows, and pixels 31684-32320, which the copies overwrite,
+// need not be drawn at all.
+__attribute__((target("avx512f"))) void DrawTunnelDoubledAvx512(uint16_t shift, uint16_t layerShift,
+                                                                 uint16_t depthShift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(shift));
+  const __m128i layerLanes = _mm_set1_epi16(static_cast<short>(layerShift));
+  const __m128i depthLanes = _mm_set1_epi16(static_cast<short>(depthShift));
+  for (unsigned q = 0; q <= 98; ++q) {
+    for (unsigned x = 0; x < 320; x += 16) {
+      const unsigned o = 320 * q + 4 + x;
+      const __m128i a = MaskedCoordinateLanes(map, o, baseLanes);
+      const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, baseLanes);
+      const __m128i first = FirstTexelLanes(a, b);
+      const __m128i second = SecondTexelLanes(a, b);
+      const __m256i base = _mm256_set_m128i(_mm_unpackhi_epi16(first, second), _mm_unpacklo_epi16(first, second));
+      const __m128i even = SecondTexelLanes(MaskedCoordinateLanes(map, o, layerLanes),
+                                            MaskedCoordinateLanes(map, o + kDepthWordDistance, depthLanes));
+      const __m128i odd = SecondTexelLanes(MaskedCoordinateLanes(map, o + 1, layerLanes),
+                                           MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthLanes));
+      const __m256i layer = _mm256_set_m128i(_mm_unpackhi_epi16(even, odd), _mm_unpacklo_epi16(even, odd));
+      const __m128i pixels = _mm512_cvtepi32_epi8(_mm512_add_epi32(
+          _mm512_srli_epi32(Texels(base, texture), 1), _mm512_slli_epi32(_mm512_srli_epi32(Texels(layer, texture), 1), 3)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 644 + x), pixels);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 964 + x), pixels);
+      // Tunnel rows 0 and 1 (pixels 4-643) also stay where they are.
+      if (q <= 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + o), pixels);
+    }
+  }
+  // The compiler leaves the upper register halves in use here, which would
+  // slow down every SSE instruction after it.
+  _mm256_zeroupper();
+  // Pixels 2 and 3 of both layers, and pixel 1, which only the second layer draws.
+  BasePairs(2, 2, shift);
+  LayerPixels(1, 3, layerShift, depthShift);
+}
+#endif
+
 }  // namespace
 
 // The finale's tunnel, one frame.
 void DrawTunnelDoubled() {
+#if OXLIN_TUNNEL_AVX512
+  if (SelectedEffectLoops() == EffectLoops::kAvx512) {
+    const uint16_t layerShift = LayerShift();
+    DrawTunnelDoubledAvx512(BaseShift(), layerShift, static_cast<uint16_t>(layerShift - FrameStepDouble));
+    TunnelShiftU = static_cast<uint16_t>(TunnelShiftU + TunnelShiftStep);
+    return;
+  }
+#endif
   DrawTunnelBase();
   AddTunnelLayer();
   // Tunnel row q becomes screen rows 2q + 2 and 2q + 3, four bytes further
@@ -119,19 +225,19 @@ void DrawTunnelDoubled() {
 // The base layer moves both coordinates by -s. (The buffers are taken into
 // locals: a byte store could otherwise alias the global pointers.)
 void DrawTunnelBase() {
-  const uint8_t* const map = TunnelMap;
-  const uint8_t* const texture = Texture128;
-  uint8_t* const screen = ScreenBuffer;
-  const auto s = static_cast<uint16_t>(TunnelShiftU >> 8);
-  const auto shift = static_cast<uint16_t>(s * 257u);
+  const uint16_t shift = BaseShift();
   // Pairs from offset `done` up are left to the pair-by-pair loop: all of
   // them without vectors, otherwise the last block (so that loop is in use,
   // and checked, everywhere).
   unsigned done = 2;
 #if OXLIN_TUNNEL_VECTORS
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
   // Eight pairs (16 pixels) at a time from offset 2.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
-  for (; done + 16 < 32002; done += 16) {
+  const bool vectors = SelectedEffectLoops() != EffectLoops::kPortable;
+  for (; vectors && done + 16 < 32002; done += 16) {
     const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
     const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, shiftLanes);
     const __m128i first = FirstTexelLanes(a, b);
@@ -140,12 +246,7 @@ void DrawTunnelBase() {
     PutBaseQuad(screen + done + 8, texture, HighLanes(first), HighLanes(second));
   }
 #endif
-  for (unsigned o = 32000; o >= done; o -= 2) {
-    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
-    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), shift);
-    screen[o] = static_cast<uint8_t>(texture[FirstTexel(a, b)] >> 1);
-    screen[o + 1] = static_cast<uint8_t>(texture[SecondTexel(a, b)] >> 1);
-  }
+  BasePairs(done, 32000, shift);
 }
 
 // The second layer moves by +2s. Each pixel takes the coordinates of the map
@@ -154,20 +255,20 @@ void DrawTunnelBase() {
 // always drew this layer: only its carry reaches the high byte, so it moves
 // where that borrow falls and never shifts the layer as a whole.
 void AddTunnelLayer() {
-  const uint8_t* const map = TunnelMap;
-  const uint8_t* const texture = Texture128;
-  uint8_t* const screen = ScreenBuffer;
-  const auto s = static_cast<uint16_t>(TunnelShiftU >> 8);
-  const auto shift = static_cast<uint16_t>(((0u - 2u * s) & 0xFFu) * 257u);
+  const uint16_t shift = LayerShift();
   const auto depthShift = static_cast<uint16_t>(shift - FrameStepDouble);
   // As in the base layer, pixels from `done` up go one at a time.
   unsigned done = 1;
 #if OXLIN_TUNNEL_VECTORS
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
   // Sixteen pixels at a time from offset 1, the words at even and at odd
   // distances from the block's start in two sets of lanes.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
   const __m128i depthShiftLanes = _mm_set1_epi16(static_cast<short>(depthShift));
-  for (; done + 16 < 32321; done += 16) {
+  const bool vectors = SelectedEffectLoops() != EffectLoops::kPortable;
+  for (; vectors && done + 16 < 32321; done += 16) {
     const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
     const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, depthShiftLanes);
     const __m128i aNext = MaskedCoordinateLanes(map, done + 1, shiftLanes);
@@ -178,9 +279,5 @@ void AddTunnelLayer() {
     AddLayerQuad(screen + done + 8, texture, HighLanes(even), HighLanes(odd));
   }
 #endif
-  for (unsigned o = 32320; o >= done; --o) {
-    const uint16_t a = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o)), shift);
-    const uint16_t b = MaskedCoordinates(MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance)), depthShift);
-    AddLayerTexel(screen[o], texture, SecondTexel(a, b));
-  }
+  LayerPixels(done, 32320, shift, depthShift);
 }

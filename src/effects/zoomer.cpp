@@ -3,6 +3,12 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#define OXLIN_ZOOM_SHUFFLES 1
+#endif
+
+#include "effects/effect_loops.h"
 #include "platform/vga.h"
 #include "shell/shared_buffers.h"
 
@@ -26,6 +32,29 @@ uint16_t ZoomRowStepwise(uint8_t* screen, const uint8_t* source, uint16_t p, uin
   return fx;
 }
 
+#if OXLIN_ZOOM_SHUFFLES
+// The row of ZoomRowDirect (below) sixteen pixels at a time: with z <= 256
+// sixteen pixels come from at most sixteen bytes on from the first one's, so
+// one load and one byte shuffle by the offsets floor((fraction + kz) / 256),
+// k = 0-15, make them.
+__attribute__((target("ssse3"))) uint16_t ZoomRowShuffled(uint8_t* screen, const uint8_t* row, uint16_t fx,
+                                                          uint16_t z) {
+  const __m128i zs = _mm_set1_epi16(static_cast<short>(z));
+  const __m128i firstSteps = _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), zs);
+  const __m128i secondSteps = _mm_add_epi16(firstSteps, _mm_slli_epi16(zs, 3));
+  uint32_t sum = fx;
+  for (int x = 0; x < kWidth; x += 16) {
+    const __m128i fraction = _mm_set1_epi16(static_cast<short>(sum & 0xFF));
+    const __m128i offsets = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(firstSteps, fraction), 8),
+                                             _mm_srli_epi16(_mm_add_epi16(secondSteps, fraction), 8));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + (sum >> 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + x), _mm_shuffle_epi8(bytes, offsets));
+    sum += 16u * z;
+  }
+  return static_cast<uint16_t>(sum & 0xFF);
+}
+#endif
+
 // The same row for z <= 256, where fx stays below 256 and the rule never
 // needs to take 256 off twice: pixel x is then floor((fx + xz) / 256) bytes
 // on, with nothing carried from pixel to pixel but the running sum. The
@@ -38,6 +67,9 @@ uint16_t ZoomRowDirect(uint8_t* screen, const uint8_t* source, uint16_t p, uint1
     std::memcpy(screen, row, kWidth);
     return 0;
   }
+#if OXLIN_ZOOM_SHUFFLES
+  if (SelectedEffectLoops() >= EffectLoops::kSsse3) return ZoomRowShuffled(screen, row, fx, z);
+#endif
   uint32_t sum = fx;
   for (int x = 0; x < kWidth; x += 4) {
     screen[x] = row[sum >> 8];

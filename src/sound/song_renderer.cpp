@@ -2,9 +2,18 @@
 #include "sound/song_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "sound/interpolation_kernels.h"
+#include "sound/mixer_loops.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -48,6 +57,81 @@ void UpdateVoices(SongRenderer& renderer) {
   }
 }
 
+// Frame k of the accumulator at the master gain, saturated to 16 bits, the
+// master ramp moved on by one frame first.
+inline void PutFrame(SongRenderer& renderer, int16_t* out, int k) {
+  if (renderer.masterRampFrames > 0) {
+    renderer.masterGain = --renderer.masterRampFrames == 0 ? renderer.masterTarget
+                                                          : renderer.masterGain + renderer.masterStepPerFrame;
+  }
+  int64_t gain = static_cast<int64_t>(renderer.masterGain) * renderer.outputScale;  // Q40
+  int64_t left = (renderer.accumulator[2 * k] * gain) >> 40;
+  int64_t right = (renderer.accumulator[2 * k + 1] * gain) >> 40;
+  if (renderer.settings.stereo) {
+    out[2 * k] = static_cast<int16_t>(std::clamp<int64_t>(left, -32768, 32767));
+    out[2 * k + 1] = static_cast<int16_t>(std::clamp<int64_t>(right, -32768, 32767));
+  } else {
+    out[k] = static_cast<int16_t>(std::clamp<int64_t>((left + right) >> 1, -32768, 32767));
+  }
+}
+
+#if defined(__SSE2__)
+// (value * gain) >> 40 of four signed accumulator values, for 0 <= gain < 2^31.
+// SSE2 multiplies unsigned: where a value is negative its unsigned product
+// is gain << 32 too large, so gain comes off the high word. That high word
+// (the product >> 32, which fits in 32 bits) shifted by 8 more is the result.
+inline __m128i ScaleFour(__m128i values, __m128i gain) {
+  const __m128i even = _mm_mul_epu32(values, gain);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(values, 32), gain);
+  const __m128i high = _mm_or_si128(_mm_srli_epi64(even, 32), _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+  const __m128i signedHigh = _mm_sub_epi32(high, _mm_and_si128(_mm_srai_epi32(values, 31), gain));
+  return _mm_srai_epi32(signedHigh, 8);
+}
+
+// Stereo frames at a steady master gain, four at a time; packing saturates
+// as the clamp does. Returns the frames written (a multiple of 4).
+int PutStereoFours(const int32_t* accumulator, int16_t* out, int frames, int64_t gain) {
+  if (gain < 0 || gain > INT32_MAX) return 0;
+  const __m128i gains = _mm_set1_epi32(static_cast<int32_t>(gain));
+  int k = 0;
+  for (; k + 4 <= frames; k += 4) {
+    const __m128i* from = reinterpret_cast<const __m128i*>(accumulator + 2 * k);
+    const __m128i first = ScaleFour(_mm_loadu_si128(from), gains);
+    const __m128i second = ScaleFour(_mm_loadu_si128(from + 1), gains);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_packs_epi32(first, second));
+  }
+  return k;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OXLIN_RENDERER_AVX2 1
+// (value * gain) >> 40 of eight values with AVX2's signed multiply: the high
+// words of the 64-bit products, shifted by 8 more.
+__attribute__((target("avx2"))) inline __m256i ScaleEight(__m256i values, __m256i gain) {
+  const __m256i even = _mm256_mul_epi32(values, gain);
+  const __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(values, 32), gain);
+  return _mm256_srai_epi32(_mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA), 8);
+}
+
+// PutStereoFours eight frames at a time (a multiple of 8 written).
+__attribute__((target("avx2"))) int PutStereoEights(const int32_t* accumulator, int16_t* out, int frames,
+                                                    int64_t gain) {
+  if (gain < 0 || gain > INT32_MAX) return 0;
+  const __m256i gains = _mm256_set1_epi32(static_cast<int32_t>(gain));
+  int k = 0;
+  for (; k + 8 <= frames; k += 8) {
+    const __m256i* from = reinterpret_cast<const __m256i*>(accumulator + 2 * k);
+    const __m256i first = ScaleEight(_mm256_loadu_si256(from), gains);
+    const __m256i second = ScaleEight(_mm256_loadu_si256(from + 1), gains);
+    // Packing works within 128-bit halves; the 64-bit quarters go back in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * k), packed);
+  }
+  return k;
+}
+#endif
+#endif
+
 // Mixes `frames` (at most kMixBlockFrames) into `out`.
 void MixBlock(SongRenderer& renderer, int16_t* out, int frames) {
   int32_t* accumulator = renderer.accumulator;
@@ -55,22 +139,18 @@ void MixBlock(SongRenderer& renderer, int16_t* out, int frames) {
   for (int c = 0; c < renderer.module->channels; ++c) {
     MixVoiceInto(renderer.voices[c], accumulator, frames, renderer.settings.interpolation);
   }
-  bool stereo = renderer.settings.stereo;
-  for (int k = 0; k < frames; ++k) {
-    if (renderer.masterRampFrames > 0) {
-      renderer.masterGain = --renderer.masterRampFrames == 0 ? renderer.masterTarget
-                                                            : renderer.masterGain + renderer.masterStepPerFrame;
-    }
-    int64_t gain = static_cast<int64_t>(renderer.masterGain) * renderer.outputScale;  // Q40
-    int64_t left = (accumulator[2 * k] * gain) >> 40;
-    int64_t right = (accumulator[2 * k + 1] * gain) >> 40;
-    if (stereo) {
-      out[2 * k] = static_cast<int16_t>(std::clamp<int64_t>(left, -32768, 32767));
-      out[2 * k + 1] = static_cast<int16_t>(std::clamp<int64_t>(right, -32768, 32767));
-    } else {
-      out[k] = static_cast<int16_t>(std::clamp<int64_t>((left + right) >> 1, -32768, 32767));
-    }
+  int k = 0;
+  for (; k < frames && renderer.masterRampFrames > 0; ++k) PutFrame(renderer, out, k);
+#if defined(__SSE2__)
+  if (renderer.settings.stereo && SelectedMixerLoops() != MixerLoops::kPortable) {
+    const int64_t gain = static_cast<int64_t>(renderer.masterGain) * renderer.outputScale;
+#if OXLIN_RENDERER_AVX2
+    if (SelectedMixerLoops() == MixerLoops::kAvx2) k += PutStereoEights(accumulator + 2 * k, out + 2 * k, frames - k, gain);
+#endif
+    k += PutStereoFours(accumulator + 2 * k, out + 2 * k, frames - k, gain);
   }
+#endif
+  for (; k < frames; ++k) PutFrame(renderer, out, k);
 }
 
 }  // namespace

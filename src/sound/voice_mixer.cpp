@@ -1,12 +1,18 @@
-// Resampling and accumulation of one voice.
+// Resampling and accumulation of one voice. The band-limited frames at
+// steady gains, nearly all of the work, go four (SSE2) or eight (AVX2) at a
+// time; ramps, span ends and the other interpolations frame by frame.
 #include "sound/voice_mixer.h"
 
 #include <algorithm>
 
 #include "sound/interpolation_kernels.h"
+#include "sound/mixer_loops.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -28,24 +34,161 @@ struct LinearFetch {
   }
 };
 
-struct SincFetch {
+// The first of the kSincTaps source frames around a position.
+inline const int16_t* SincWindow(const int16_t* buffer, uint64_t position) {
+  return buffer + static_cast<int64_t>(position >> 32) - (kSincTaps / 2 - 1);
+}
+
+// The filter row for the fraction of a position.
+inline const int16_t* SincRow(const int16_t* bank, uint64_t position) {
+  return bank + ((position & 0xFFFFFFFFu) >> (32 - kSincPhaseBits)) * kSincTaps;
+}
+
+// The plain statement of the band-limited value, for builds without SSE2.
+struct PortableSincFetch {
   const int16_t* bank;
   int32_t operator()(const int16_t* buffer, uint64_t position) const {
-    const int16_t* at = buffer + static_cast<int64_t>(position >> 32) - (kSincTaps / 2 - 1);
-    const int16_t* taps = bank + ((position & 0xFFFFFFFFu) >> (32 - kSincPhaseBits)) * kSincTaps;
-#if defined(__SSE2__)
-    __m128i products = _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
-                                      _mm_load_si128(reinterpret_cast<const __m128i*>(taps)));
-    products = _mm_add_epi32(products, _mm_shuffle_epi32(products, _MM_SHUFFLE(1, 0, 3, 2)));
-    products = _mm_add_epi32(products, _mm_shuffle_epi32(products, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(products) >> kSincCoefficientShift;
-#else
+    const int16_t* at = SincWindow(buffer, position);
+    const int16_t* taps = SincRow(bank, position);
     int32_t sum = 0;
     for (int k = 0; k < kSincTaps; ++k) sum += at[k] * taps[k];
     return sum >> kSincCoefficientShift;
-#endif
   }
 };
+
+// Adds `frames` frames at constant gains; returns the position after them.
+template <typename Fetch>
+uint64_t MixOneByOne(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                     int32_t left, int32_t right, Fetch fetch) {
+  for (int k = 0; k < frames; ++k) {
+    int32_t value = fetch(buffer, position);
+    out[2 * k] += value * left;
+    out[2 * k + 1] += value * right;
+    position += step;
+  }
+  return position;
+}
+
+// The same, through the fastest loop there is for the interpolation.
+template <typename Fetch>
+uint64_t MixSteady(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                   int32_t left, int32_t right, Fetch fetch) {
+  return MixOneByOne(buffer, position, step, out, frames, left, right, fetch);
+}
+
+#if defined(__SSE2__)
+// The eight-tap products of the frame at a position, in four lanes to be summed.
+inline __m128i SincProducts(const int16_t* buffer, const int16_t* bank, uint64_t position) {
+  return _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(SincWindow(buffer, position))),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(SincRow(bank, position))));
+}
+
+// The band-limited value with SSE2's multiply-add. Integer sums taken in
+// another order are the same sums, so every loop below gives the bits of the
+// portable one.
+struct SincFetch {
+  const int16_t* bank;
+  int32_t operator()(const int16_t* buffer, uint64_t position) const {
+    __m128i products = SincProducts(buffer, bank, position);
+    products = _mm_add_epi32(products, _mm_shuffle_epi32(products, _MM_SHUFFLE(1, 0, 3, 2)));
+    products = _mm_add_epi32(products, _mm_shuffle_epi32(products, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(products) >> kSincCoefficientShift;
+  }
+};
+
+// The lane sums of p0..p3 as four lanes.
+inline __m128i LaneSums(__m128i p0, __m128i p1, __m128i p2, __m128i p3) {
+  const __m128i t01 = _mm_add_epi32(_mm_unpacklo_epi32(p0, p1), _mm_unpackhi_epi32(p0, p1));
+  const __m128i t23 = _mm_add_epi32(_mm_unpacklo_epi32(p2, p3), _mm_unpackhi_epi32(p2, p3));
+  return _mm_add_epi32(_mm_unpacklo_epi64(t01, t23), _mm_unpackhi_epi64(t01, t23));
+}
+
+// Lanes (v0 * left, v0 * right, v1 * left, v1 * right) from values (v0, v0, v1, v1)
+// and gains (left, right, left, right): SSE2 multiplies only unsigned 32 by 32
+// bits, whose low 32 bits are those of the signed product.
+inline __m128i GainProducts(__m128i values, __m128i gains) {
+  const __m128i even = _mm_mul_epu32(values, gains);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(values, 32), _mm_srli_epi64(gains, 32));
+  return _mm_or_si128(_mm_and_si128(even, _mm_set_epi32(0, -1, 0, -1)), _mm_slli_epi64(odd, 32));
+}
+
+// Band-limited frames four at a time; returns the frames mixed (a multiple of 4).
+int MixSincFours(const int16_t* buffer, uint64_t& position, uint64_t step, int32_t* out, int frames,
+                 int32_t left, int32_t right, const int16_t* bank) {
+  const __m128i gains = _mm_set_epi32(right, left, right, left);
+  int k = 0;
+  for (; k + 4 <= frames; k += 4) {
+    const __m128i p0 = SincProducts(buffer, bank, position);
+    const __m128i p1 = SincProducts(buffer, bank, position + step);
+    const __m128i p2 = SincProducts(buffer, bank, position + 2 * step);
+    const __m128i p3 = SincProducts(buffer, bank, position + 3 * step);
+    position += 4 * step;
+    const __m128i values = _mm_srai_epi32(LaneSums(p0, p1, p2, p3), kSincCoefficientShift);
+    __m128i* const to = reinterpret_cast<__m128i*>(out + 2 * k);
+    const __m128i low = GainProducts(_mm_unpacklo_epi32(values, values), gains);
+    const __m128i high = GainProducts(_mm_unpackhi_epi32(values, values), gains);
+    _mm_storeu_si128(to, _mm_add_epi32(_mm_loadu_si128(to), low));
+    _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_loadu_si128(to + 1), high));
+  }
+  return k;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OXLIN_MIXER_AVX2 1
+// Two frames' products, the first in the low and the second in the high half.
+__attribute__((target("avx2"))) inline __m256i SincProductPair(const int16_t* buffer, const int16_t* bank,
+                                                                uint64_t first, uint64_t second) {
+  const __m256i frames = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(SincWindow(buffer, first)))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(SincWindow(buffer, second))), 1);
+  const __m256i taps = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(SincRow(bank, first)))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(SincRow(bank, second))), 1);
+  return _mm256_madd_epi16(frames, taps);
+}
+
+// Band-limited frames eight at a time; returns the frames mixed (a multiple of 8).
+// Frames k and k + 4 share a register, so that after two pairwise additions
+// the low half holds the values of frames 0-3 and the high half 4-7.
+__attribute__((target("avx2"))) int MixSincEights(const int16_t* buffer, uint64_t& position, uint64_t step,
+                                                  int32_t* out, int frames, int32_t left, int32_t right,
+                                                  const int16_t* bank) {
+  const __m256i leftGains = _mm256_set1_epi32(left);
+  const __m256i rightGains = _mm256_set1_epi32(right);
+  int k = 0;
+  for (; k + 8 <= frames; k += 8) {
+    const __m256i p04 = SincProductPair(buffer, bank, position, position + 4 * step);
+    const __m256i p15 = SincProductPair(buffer, bank, position + step, position + 5 * step);
+    const __m256i p26 = SincProductPair(buffer, bank, position + 2 * step, position + 6 * step);
+    const __m256i p37 = SincProductPair(buffer, bank, position + 3 * step, position + 7 * step);
+    position += 8 * step;
+    const __m256i sums = _mm256_hadd_epi32(_mm256_hadd_epi32(p04, p15), _mm256_hadd_epi32(p26, p37));
+    const __m256i values = _mm256_srai_epi32(sums, kSincCoefficientShift);
+    const __m256i lefts = _mm256_mullo_epi32(values, leftGains);
+    const __m256i rights = _mm256_mullo_epi32(values, rightGains);
+    // (L0 R0 L1 R1 | L4 R4 L5 R5) and (L2 R2 L3 R3 | L6 R6 L7 R7).
+    const __m256i low = _mm256_unpacklo_epi32(lefts, rights);
+    const __m256i high = _mm256_unpackhi_epi32(lefts, rights);
+    __m256i* const to = reinterpret_cast<__m256i*>(out + 2 * k);
+    _mm256_storeu_si256(to, _mm256_add_epi32(_mm256_loadu_si256(to), _mm256_permute2x128_si256(low, high, 0x20)));
+    _mm256_storeu_si256(to + 1,
+                        _mm256_add_epi32(_mm256_loadu_si256(to + 1), _mm256_permute2x128_si256(low, high, 0x31)));
+  }
+  return k;
+}
+#endif
+
+// Band-limited frames in the widest steps selected, the rest one by one.
+uint64_t MixSteady(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                   int32_t left, int32_t right, SincFetch fetch) {
+  int done = 0;
+#if OXLIN_MIXER_AVX2
+  if (SelectedMixerLoops() == MixerLoops::kAvx2) done = MixSincEights(buffer, position, step, out, frames, left, right, fetch.bank);
+#endif
+  done += MixSincFours(buffer, position, step, out + 2 * done, frames - done, left, right, fetch.bank);
+  return MixOneByOne(buffer, position, step, out + 2 * done, frames - done, left, right, fetch);
+}
+#endif
 
 // Mixes `frames` frames that all lie before the buffer's end; returns the
 // position after them. Gains ramp while they differ from the targets.
@@ -70,13 +213,7 @@ uint64_t MixSpan(MixVoice& voice, const int16_t* buffer, uint64_t position, int3
   int32_t left = voice.gainLeft >> 16;
   int32_t right = voice.gainRight >> 16;
   if (left == 0 && right == 0) return position + step * static_cast<uint64_t>(frames - k);
-  for (; k < frames; ++k) {
-    int32_t value = fetch(buffer, position);
-    out[2 * k] += value * left;
-    out[2 * k + 1] += value * right;
-    position += step;
-  }
-  return position;
+  return MixSteady(buffer, position, step, out + 2 * k, frames - k, left, right, fetch);
 }
 
 template <typename Fetch>
@@ -147,8 +284,16 @@ void MixVoiceInto(MixVoice& voice, int32_t* accumulator, int frames, SoundInterp
     case SoundInterpolation::kLinear:
       MixWith(voice, accumulator, frames, LinearFetch{});
       break;
-    case SoundInterpolation::kBandLimited:
-      MixWith(voice, accumulator, frames, SincFetch{SincBank(SincBankForStep(voice.step))});
+    case SoundInterpolation::kBandLimited: {
+      const int16_t* bank = SincBank(SincBankForStep(voice.step));
+#if defined(__SSE2__)
+      if (SelectedMixerLoops() != MixerLoops::kPortable) {
+        MixWith(voice, accumulator, frames, SincFetch{bank});
+        break;
+      }
+#endif
+      MixWith(voice, accumulator, frames, PortableSincFetch{bank});
       break;
+    }
   }
 }

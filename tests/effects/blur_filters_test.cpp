@@ -123,7 +123,8 @@ TEST(FireBlur, ClearsAPictureOfOnesInOnePass) {
   for (int o = 2; o < 64000; ++o) ASSERT_EQ(Texture256[o], 0) << o;
 }
 
-// Both pair filters against the plain statement, over the whole buffer.
+// Both pair filters against the plain statement, over the whole buffer, with
+// every loop this processor runs.
 TEST(PairFilters, MatchThePlainPairFilterOnRandomImages) {
   struct Filter {
     const char* name;
@@ -135,15 +136,20 @@ TEST(PairFilters, MatchThePlainPairFilterOnRandomImages) {
   const Filter filters[] = {{"BlurScreenWords", BlurScreenWords, ScreenBuffer, 64320, false},
                             {"FireBlur", FireBlur, Texture256, 64000, true}};
   std::vector<uint8_t> expected(kImageBufferBytes);
-  for (const Filter& f : filters) {
-    for (const RandomCase& c : kRandomCases) {
-      FillRandom(f.buffer, kImageBufferBytes, c.maxValue, c.seed);
-      std::memcpy(expected.data(), f.buffer, kImageBufferBytes);
-      ReferencePairFilter(expected.data(), f.first, f.fade);
-      f.run();
-      ASSERT_EQ(Snapshot(f.buffer, kImageBufferBytes), expected) << f.name << ", values up to " << c.maxValue;
+  for (EffectLoops loops : EffectLoopsHere()) {
+    SelectEffectLoops(loops);
+    for (const Filter& f : filters) {
+      for (const RandomCase& c : kRandomCases) {
+        FillRandom(f.buffer, kImageBufferBytes, c.maxValue, c.seed);
+        std::memcpy(expected.data(), f.buffer, kImageBufferBytes);
+        ReferencePairFilter(expected.data(), f.first, f.fade);
+        f.run();
+        ASSERT_EQ(Snapshot(f.buffer, kImageBufferBytes), expected)
+            << f.name << ", values up to " << c.maxValue << ", loops " << static_cast<int>(loops);
+      }
     }
   }
+  SelectEffectLoops(BestEffectLoops());
 }
 
 }  // namespace

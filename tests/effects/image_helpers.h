@@ -1,10 +1,12 @@
-// Small helpers the effects tests share: pixel access in 320-wide images and
-// reproducible random contents.
+// Small helpers the effects tests share: pixel access in 320-wide images,
+// reproducible random contents and the effect loops to check.
 #pragma once
 
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "effects/effect_loops.h"
 
 // Pixel (x, y) of a 320-wide image.
 inline uint8_t& At320(uint8_t* image, int x, int y) { return image[320 * y + x]; }
@@ -19,4 +21,13 @@ inline void FillRandom(uint8_t* buffer, int count, int maxValue, uint32_t seed) 
 // A copy of a buffer's bytes.
 inline std::vector<uint8_t> Snapshot(const uint8_t* buffer, int count) {
   return std::vector<uint8_t>(buffer, buffer + count);
+}
+
+// The effect loops this processor runs, the plain ones first.
+inline std::vector<EffectLoops> EffectLoopsHere() {
+  std::vector<EffectLoops> loops;
+  for (EffectLoops kind : {EffectLoops::kPortable, EffectLoops::kSse2, EffectLoops::kSsse3, EffectLoops::kAvx512}) {
+    if (kind <= BestEffectLoops()) loops.push_back(kind);
+  }
+  return loops;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "image_helpers.h"
 #include "shell/shared_buffers.h"
@@ -70,6 +71,47 @@ TEST(DrawRing, KeepsTheBrighterValue) {
   EXPECT_EQ(At320(Texture256, 97, 100), 61);
   EXPECT_EQ(At320(Texture256, 103, 100), 60);
   EXPECT_EQ(At320(Texture256, 100, 97), 60);
+}
+
+// The plain statement of a ring: eight points per octant step, each kept
+// to the image and raised to the ring's value.
+void ReferenceRing(std::vector<uint8_t>& image, int x, int y, int r) {
+  const int n = static_cast<int>(r / 1.4142);
+  const auto value = static_cast<uint8_t>(63 - r);
+  auto light = [&image, value](int px, int py) {
+    if (px < 0 || px > 319 || py < 0 || py > 199) return;
+    uint8_t& pixel = image[static_cast<size_t>(320 * py + px)];
+    if (pixel < value) pixel = value;
+  };
+  for (int i = 0; i <= n; ++i) {
+    int j = 0;
+    while ((j + 1) * (j + 1) <= r * r - i * i) ++j;
+    for (int si : {-1, 1}) {
+      for (int sj : {-1, 1}) {
+        light(x + si * i, y + sj * j);
+        light(x + sj * j, y + si * i);
+      }
+    }
+  }
+}
+
+// Rings that just fit on the image and rings one pixel over an edge, on a
+// picture of random brightness: the same pixels as the plain statement.
+TEST(DrawRing, RingsAtTheEdgesMatchThePlainStatement) {
+  std::vector<uint8_t> expected(kImageBufferBytes);
+  for (int r = 0; r <= 64; ++r) {
+    const int centres[][2] = {{r, r},         {319 - r, 199 - r}, {r - 1, 100},   {320 - r, 100},
+                              {160, r - 1},   {160, 200 - r},     {160, 100},     {r, 199 - r}};
+    for (const auto& centre : centres) {
+      FillRandom(Texture256, 64000, 70, static_cast<uint32_t>(r + 1));
+      std::memset(Texture256 + 64000, 0, kImageBufferBytes - 64000);
+      std::memcpy(expected.data(), Texture256, kImageBufferBytes);
+      ReferenceRing(expected, centre[0], centre[1], r);
+      DrawRing(static_cast<int16_t>(centre[0]), static_cast<int16_t>(centre[1]), static_cast<uint16_t>(r));
+      ASSERT_EQ(Snapshot(Texture256, kImageBufferBytes), expected)
+          << "centre " << centre[0] << "," << centre[1] << " r " << r;
+    }
+  }
 }
 
 // Radius 64 is the largest the square-root table serves (value 255); a larger

@@ -135,22 +135,54 @@ void ReferenceLayers(uint8_t* screen, const uint8_t* map, const uint8_t* texture
   }
 }
 
+// Textures of the show's values (0-13) and of any byte, whose second-layer
+// texel wraps the pixel.
 TEST_F(TunnelLayers, BothLayersMatchThePlainStatementOnRandomMaps) {
   const uint16_t shifts[] = {0x0000, 0x0100, 0x7F00, 0xFF00, 0x3C55};
   std::vector<uint8_t> expected(kImageBufferBytes);
-  uint32_t seed = 20;
-  for (uint16_t shift : shifts) {
-    FillRandom(TunnelMap, kImageBufferBytes, 255, seed++);
-    FillRandom(Texture128, kTexture128Bytes, 13, seed++);
-    FillRandom(ScreenBuffer, kImageBufferBytes, 255, seed++);
-    FrameStepDouble = 12;
-    std::memcpy(expected.data(), ScreenBuffer, kImageBufferBytes);
-    ReferenceLayers(expected.data(), TunnelMap, Texture128, shift, 12);
-    TunnelShiftU = shift;
-    DrawTunnelBase();
-    AddTunnelLayer();
-    ASSERT_EQ(Snapshot(ScreenBuffer, kImageBufferBytes), expected) << "shift " << shift;
+  for (EffectLoops loops : EffectLoopsHere()) {
+    SelectEffectLoops(loops);
+    uint32_t seed = 20;
+    for (uint16_t shift : shifts) {
+      FillRandom(TunnelMap, kImageBufferBytes, 255, seed++);
+      const int texelMax = seed % 2 == 0 ? 13 : 255;
+      FillRandom(Texture128, kTexture128Bytes, texelMax, seed++);
+      FillRandom(ScreenBuffer, kImageBufferBytes, 255, seed++);
+      FrameStepDouble = 12;
+      std::memcpy(expected.data(), ScreenBuffer, kImageBufferBytes);
+      ReferenceLayers(expected.data(), TunnelMap, Texture128, shift, 12);
+      TunnelShiftU = shift;
+      DrawTunnelBase();
+      AddTunnelLayer();
+      ASSERT_EQ(Snapshot(ScreenBuffer, kImageBufferBytes), expected)
+          << "shift " << shift << " loops " << static_cast<int>(loops);
+    }
   }
+  SelectEffectLoops(BestEffectLoops());
+}
+
+// DrawTunnelDoubled may draw both layers in one pass: every loop leaves the
+// plain loops' picture, borders and all.
+TEST_F(TunnelLayers, DoubledFrameIsTheSameWithEveryLoop) {
+  const uint16_t shifts[] = {0x0000, 0xFF00, 0x3C55};
+  for (uint16_t shift : shifts) {
+    FillRandom(TunnelMap, kImageBufferBytes, 255, shift + 1u);
+    FillRandom(Texture128, kTexture128Bytes, 255, shift + 2u);
+    FillRandom(ScreenBuffer, kImageBufferBytes, 255, shift + 3u);
+    const std::vector<uint8_t> start = Snapshot(ScreenBuffer, kImageBufferBytes);
+    FrameStepDouble = 18;
+    std::vector<uint8_t> plain;
+    for (EffectLoops loops : EffectLoopsHere()) {
+      SelectEffectLoops(loops);
+      std::memcpy(ScreenBuffer, start.data(), kImageBufferBytes);
+      TunnelShiftU = shift;
+      DrawTunnelDoubled();
+      if (plain.empty()) plain = Snapshot(ScreenBuffer, kImageBufferBytes);
+      ASSERT_EQ(Snapshot(ScreenBuffer, kImageBufferBytes), plain)
+          << "shift " << shift << " loops " << static_cast<int>(loops);
+    }
+  }
+  SelectEffectLoops(BestEffectLoops());
 }
 
 // Tunnel row q ends on screen rows 2q + 2 and 2q + 3, four bytes on: row

@@ -56,22 +56,28 @@ TEST_F(Zoom, Z0FillsTheScreenWithPixel160_103) {
 // Screen row 4 + k shows source row s / 320 + floor(kz / 256); its pixel x is
 // floor((fraction carried in + xz) / 256) pixels on, the carried fraction
 // being (320kz) mod 256.
+// Every loop this processor runs is checked.
 TEST_F(Zoom, CarriesTheHorizontalFractionFromRowToRow) {
-  const uint16_t zooms[] = {255, 193, 130, 66, 3};
-  for (uint16_t z : zooms) {
-    std::memset(VideoMemory(), 0xEE, 65536);
-    DrawZoom(z);
-    const int start = 33120 - 320 * ((200 * z) / 512) - (320 * z) / 512;
-    for (int k = 0; k < 192; ++k) {
-      const int rowStart = start + 320 * ((k * z) / 256);
-      const int carried = (320 * k * z) % 256;
-      for (int x = 0; x < 320; ++x) {
-        const int source = rowStart + (carried + x * z) / 256;
-        ASSERT_EQ(Screen(x, 4 + k), ScreenBuffer[source]) << "z " << z << " at " << x << "," << k;
+  const uint16_t zooms[] = {256, 255, 193, 130, 66, 3, 0};
+  for (EffectLoops loops : EffectLoopsHere()) {
+    SelectEffectLoops(loops);
+    for (uint16_t z : zooms) {
+      std::memset(VideoMemory(), 0xEE, 65536);
+      DrawZoom(z);
+      const int start = 33120 - 320 * ((200 * z) / 512) - (320 * z) / 512;
+      for (int k = 0; k < 192; ++k) {
+        const int rowStart = start + 320 * ((k * z) / 256);
+        const int carried = (320 * k * z) % 256;
+        for (int x = 0; x < 320; ++x) {
+          const int source = rowStart + (carried + x * z) / 256;
+          ASSERT_EQ(Screen(x, 4 + k), ScreenBuffer[source])
+              << "z " << z << " at " << x << "," << k << " loops " << static_cast<int>(loops);
+        }
       }
+      ExpectBordersUntouched();
     }
-    ExpectBordersUntouched();
   }
+  SelectEffectLoops(BestEffectLoops());
 }
 
 // Past 256 the rule still takes 256 off only once per pixel, so fx grows
