@@ -31,6 +31,8 @@
 // numbers in separate arrays; longer ones in place, as the scheme is written.
 #include "pipeline/face_sort.h"
 
+#include "pipeline/face_sort_lists.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -163,38 +165,43 @@ constexpr int32_t kShadowCapacity = kMaxFaces;
 int32_t ShadowKeys[kShadowCapacity];
 int16_t ShadowFaces[kShadowCapacity];
 
-// The positions L and R of one partition, each with room for an end mark.
-int32_t AtMostPivot[kShadowCapacity + 1];
-int32_t AtLeastPivot[kShadowCapacity + 1];
+// The positions L and R of one partition; L with room for an end mark, R
+// (stored ascending from index 1) with the other end mark at index 0.
+int32_t AtMostPivot[kShadowCapacity + 1 + kPartitionListSlack];
+int32_t AtLeastPivot[kShadowCapacity + 1 + kPartitionListSlack];
+
+// The list builder in use: the fastest one this processor runs.
+PartitionListBuilder ListBuilder() {
+  static const PartitionListBuilder fastest = [] {
+    PartitionListBuilder avx512 = Avx512PartitionListBuilder();
+    return avx512 != nullptr ? avx512 : BuildPartitionListsPortable;
+  }();
+  return fastest;
+}
+
+bool portableOnly = false;
 
 // One partition of the shadow range [lo, hi] around the key at lo, from the
 // lists L and R; returns the scan ends.
-std::pair<int32_t, int32_t> PartitionShadow(int32_t lo, int32_t hi) {
+std::pair<int32_t, int32_t> PartitionShadow(PartitionListBuilder build, int32_t lo, int32_t hi) {
   int32_t* keys = ShadowKeys;
-  const int32_t pivot = keys[lo];
-  int32_t lowCount = 0, highCount = 0;
-  for (int32_t q = lo; q <= hi; ++q) {
-    AtMostPivot[lowCount] = q;
-    lowCount += keys[q] <= pivot;
-  }
-  for (int32_t q = hi; q >= lo; --q) {
-    AtLeastPivot[highCount] = q;
-    highCount += keys[q] >= pivot;
-  }
+  const PartitionListCounts counts = build(keys, lo, hi, AtMostPivot, AtLeastPivot);
   // End marks past both lists: no exchange there, and the final scans stop
   // at the other scan's last exchange instead.
-  AtMostPivot[lowCount] = hi + 1;
-  AtLeastPivot[highCount] = lo - 1;
+  AtMostPivot[counts.atMost] = hi + 1;
+  AtLeastPivot[0] = lo - 1;
+  // R[k] is AtLeastPivot[top - k].
+  const int32_t* atLeastTop = AtLeastPivot + counts.atLeast;
   int32_t exchanges = 0;
-  while (AtMostPivot[exchanges] <= AtLeastPivot[exchanges]) {
-    const int32_t i = AtMostPivot[exchanges], j = AtLeastPivot[exchanges];
+  while (AtMostPivot[exchanges] <= atLeastTop[-exchanges]) {
+    const int32_t i = AtMostPivot[exchanges], j = atLeastTop[-exchanges];
     std::swap(keys[i], keys[j]);
     std::swap(ShadowFaces[i], ShadowFaces[j]);
     ++exchanges;
   }
-  const int32_t lastI = AtMostPivot[exchanges - 1], lastJ = AtLeastPivot[exchanges - 1];
+  const int32_t lastI = AtMostPivot[exchanges - 1], lastJ = atLeastTop[1 - exchanges];
   if (lastI + 1 > lastJ - 1) return {lastI + 1, lastJ - 1};
-  return {std::min(AtMostPivot[exchanges], lastJ), std::max(AtLeastPivot[exchanges], lastI)};
+  return {std::min(AtMostPivot[exchanges], lastJ), std::max(atLeastTop[-exchanges], lastI)};
 }
 
 // Sorts the shadow range [lo, hi]: the ranges of the scheme, smaller one first.
@@ -202,10 +209,11 @@ void SortShadow(int32_t lo, int32_t hi) {
   Range pending[40];
   int depth = 0;
   Range range{lo, hi};
+  const PartitionListBuilder build = portableOnly ? BuildPartitionListsPortable : ListBuilder();
   for (;;) {
     const int32_t count = range.hi - range.lo + 1;
     if (count > kLargestSmall) {
-      auto [i, j] = PartitionShadow(range.lo, range.hi);
+      auto [i, j] = PartitionShadow(build, range.lo, range.hi);
       Range upper{i, range.hi}, lower{range.lo, j};
       bool upperSmaller = upper.hi - upper.lo < lower.hi - lower.lo;
       pending[depth++] = upperSmaller ? lower : upper;
@@ -239,6 +247,9 @@ void SortInPlace(FaceOrderEntry* entries, int32_t lo, int32_t hi) {
 }
 
 }  // namespace
+
+// Tests compare the vector path with the portable one.
+void UsePortableFaceSortOnly(bool portable) { portableOnly = portable; }
 
 // Sorts positions lo..hi in place, largest key first.
 void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {

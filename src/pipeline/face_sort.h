@@ -6,6 +6,11 @@
 // between the two sides, so the order of equal-key faces is the one this
 // exact scheme produces (not stable). Any range depth is safe: the ranges
 // still to sort are kept on a small explicit stack.
+//
+//   UsePortableFaceSortOnly(true);   // tests: the path every target has
+//
+// Where the processor has vector instructions the sort uses them; the order
+// is the same on every path.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +18,6 @@
 #include "pipeline/mesh_records.h"
 
 void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi);
+
+// Makes SortFaces keep to its portable path (true) or take the fastest one.
+void UsePortableFaceSortOnly(bool portable);

@@ -65,7 +65,20 @@ std::vector<int> FaceNumbers(const std::vector<FaceOrderEntry>& e) {
   return faces;
 }
 
-TEST(SortFaces, OrdersOfTheExamples) {
+// Every sort test runs on the portable path and on the fastest one this
+// processor has (the same one where it has no vector path).
+class SortFacesOnEachPath : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { UsePortableFaceSortOnly(GetParam()); }
+  void TearDown() override { UsePortableFaceSortOnly(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, SortFacesOnEachPath, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& path) {
+                           return path.param ? "Portable" : "Fastest";
+                         });
+
+TEST_P(SortFacesOnEachPath, OrdersOfTheExamples) {
   struct Case {
     std::vector<int32_t> keys;
     std::vector<int> faces;
@@ -84,13 +97,13 @@ TEST(SortFaces, OrdersOfTheExamples) {
   }
 }
 
-TEST(SortFaces, SortsOnlyItsRange) {
+TEST_P(SortFacesOnEachPath, SortsOnlyItsRange) {
   std::vector<FaceOrderEntry> e = Entries({1, 2, 3, 4, 5, 6});
   SortFaces(e.data(), 2, 4);
   EXPECT_EQ(FaceNumbers(e), (std::vector<int>{1, 4, 3, 2, 5, 6}));
 }
 
-TEST(SortFaces, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
+TEST_P(SortFacesOnEachPath, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
   std::mt19937 random(99);
   std::vector<std::vector<int32_t>> inputs;
   for (int n : {2, 3, 7, 64, 65, 66, 97, 130, 257, 500, 1867, 2000}) {
@@ -121,7 +134,7 @@ TEST(SortFaces, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
 
 // Every way up to 7 keys can compare (keys 0-3 in every combination), and
 // a range longer than any mesh's block, against the recursive scheme.
-TEST(SortFaces, EqualsTheRecursiveSchemeForEveryShortInputAndALongOne) {
+TEST_P(SortFacesOnEachPath, EqualsTheRecursiveSchemeForEveryShortInputAndALongOne) {
   std::vector<std::vector<int32_t>> inputs;
   for (int n = 2; n <= 7; ++n) {
     for (uint32_t combination = 0; combination < (1u << (2 * n)); ++combination) {
