@@ -160,6 +160,34 @@ void SortSmallRange(int32_t* keys, int16_t* faces, int32_t count) {
   }
 }
 
+// Where the scheme puts a range whose keys are all equal depends on its
+// length alone (each partition reverses the range and halves it), so runs
+// of up to kLongestEqualRun such entries take their arrangement from a table
+// the scheme fills at compile time, as the small ranges do: entry t of a run
+// of n comes from offset EqualRunArrangements[EqualRunStart(n) + t].
+constexpr int32_t kLongestEqualRun = 96;
+
+constexpr int32_t EqualRunStart(int32_t n) { return n * (n - 1) / 2; }
+
+constexpr auto EqualRunArrangements = [] {
+  std::array<uint8_t, std::size_t(EqualRunStart(kLongestEqualRun + 1))> table{};
+  for (int32_t n = 1; n <= kLongestEqualRun; ++n) {
+    TracedKeys<std::size_t(kLongestEqualRun)> traced;
+    for (int32_t p = 0; p < n; ++p) traced.from[std::size_t(p)] = static_cast<uint8_t>(p);
+    SortRecursively(traced, 0, n - 1);
+    for (int32_t t = 0; t < n; ++t) table[std::size_t(EqualRunStart(n) + t)] = traced.from[std::size_t(t)];
+  }
+  return table;
+}();
+
+// Puts the faces of a run of `count` equal keys where the scheme would.
+void SortEqualRun(int16_t* faces, int32_t count) {
+  int16_t facesBefore[kLongestEqualRun];
+  for (int32_t p = 0; p < count; ++p) facesBefore[p] = faces[p];
+  const uint8_t* from = EqualRunArrangements.data() + EqualRunStart(count);
+  for (int32_t t = 0; t < count; ++t) faces[t] = facesBefore[from[t]];
+}
+
 constexpr int32_t kShadowCapacity = kMaxFaces;
 
 int32_t ShadowKeys[kShadowCapacity];
@@ -186,6 +214,12 @@ bool portableOnly = false;
 std::pair<int32_t, int32_t> PartitionShadow(PartitionListBuilder build, int32_t lo, int32_t hi) {
   int32_t* keys = ShadowKeys;
   const PartitionListCounts counts = build(keys, lo, hi, AtMostPivot, AtLeastPivot);
+  const int32_t count = hi - lo + 1;
+  if (counts.atMost == count && counts.atLeast == count && count <= kLongestEqualRun) {
+    // All keys equal: the whole range is done, nothing is left on either side.
+    SortEqualRun(ShadowFaces + lo, count);
+    return {hi + 1, lo - 1};
+  }
   // End marks past both lists: no exchange there, and the final scans stop
   // at the other scan's last exchange instead.
   AtMostPivot[counts.atMost] = hi + 1;
