@@ -141,23 +141,19 @@ constexpr auto kArrangements2 = SmallArrangements<2>();
 constexpr auto kArrangements3 = SmallArrangements<3>();
 constexpr auto kArrangements4 = SmallArrangements<4>();
 
-// Puts a range of 2 to 4 entries where the scheme would.
-void SortSmallRange(int32_t* keys, int16_t* faces, int32_t count) {
+// Puts a range of 2 to 4 shadow entries where the scheme would.
+void SortSmallRange(uint64_t* entries, int32_t count) {
+  uint64_t before[kLargestSmall];
+  int32_t keys[kLargestSmall];
+  for (int32_t p = 0; p < count; ++p) {
+    before[p] = entries[p];
+    keys[p] = ShadowKey(entries[p]);
+  }
   const uint32_t code = ComparisonCode(keys, count);
   const uint8_t arrangement = count == 2   ? kArrangements2[code]
                               : count == 3 ? kArrangements3[code]
                                            : kArrangements4[code];
-  int32_t keysBefore[kLargestSmall];
-  int16_t facesBefore[kLargestSmall];
-  for (int32_t p = 0; p < count; ++p) {
-    keysBefore[p] = keys[p];
-    facesBefore[p] = faces[p];
-  }
-  for (int32_t t = 0; t < count; ++t) {
-    const int32_t from = (arrangement >> (2 * t)) & 3;
-    keys[t] = keysBefore[from];
-    faces[t] = facesBefore[from];
-  }
+  for (int32_t t = 0; t < count; ++t) entries[t] = before[(arrangement >> (2 * t)) & 3];
 }
 
 // Where the scheme puts a range whose keys are all equal depends on its
@@ -180,18 +176,17 @@ constexpr auto EqualRunArrangements = [] {
   return table;
 }();
 
-// Puts the faces of a run of `count` equal keys where the scheme would.
-void SortEqualRun(int16_t* faces, int32_t count) {
-  int16_t facesBefore[kLongestEqualRun];
-  for (int32_t p = 0; p < count; ++p) facesBefore[p] = faces[p];
+// Puts a run of `count` shadow entries with equal keys where the scheme would.
+void SortEqualRun(uint64_t* entries, int32_t count) {
+  uint64_t before[kLongestEqualRun];
+  for (int32_t p = 0; p < count; ++p) before[p] = entries[p];
   const uint8_t* from = EqualRunArrangements.data() + EqualRunStart(count);
-  for (int32_t t = 0; t < count; ++t) faces[t] = facesBefore[from[t]];
+  for (int32_t t = 0; t < count; ++t) entries[t] = before[from[t]];
 }
 
 constexpr int32_t kShadowCapacity = kMaxFaces;
 
-int32_t ShadowKeys[kShadowCapacity];
-int16_t ShadowFaces[kShadowCapacity];
+uint64_t Shadow[kShadowCapacity];
 
 // The positions L and R of one partition; L with room for an end mark, R
 // (stored ascending from index 1) with the other end mark at index 0.
@@ -212,12 +207,11 @@ bool portableOnly = false;
 // One partition of the shadow range [lo, hi] around the key at lo, from the
 // lists L and R; returns the scan ends.
 std::pair<int32_t, int32_t> PartitionShadow(PartitionListBuilder build, int32_t lo, int32_t hi) {
-  int32_t* keys = ShadowKeys;
-  const PartitionListCounts counts = build(keys, lo, hi, AtMostPivot, AtLeastPivot);
+  const PartitionListCounts counts = build(Shadow, lo, hi, AtMostPivot, AtLeastPivot);
   const int32_t count = hi - lo + 1;
   if (counts.atMost == count && counts.atLeast == count && count <= kLongestEqualRun) {
     // All keys equal: the whole range is done, nothing is left on either side.
-    SortEqualRun(ShadowFaces + lo, count);
+    SortEqualRun(Shadow + lo, count);
     return {hi + 1, lo - 1};
   }
   // End marks past both lists: no exchange there, and the final scans stop
@@ -229,8 +223,7 @@ std::pair<int32_t, int32_t> PartitionShadow(PartitionListBuilder build, int32_t 
   int32_t exchanges = 0;
   while (AtMostPivot[exchanges] <= atLeastTop[-exchanges]) {
     const int32_t i = AtMostPivot[exchanges], j = atLeastTop[-exchanges];
-    std::swap(keys[i], keys[j]);
-    std::swap(ShadowFaces[i], ShadowFaces[j]);
+    std::swap(Shadow[i], Shadow[j]);
     ++exchanges;
   }
   const int32_t lastI = AtMostPivot[exchanges - 1], lastJ = atLeastTop[1 - exchanges];
@@ -254,7 +247,7 @@ void SortShadow(int32_t lo, int32_t hi) {
       range = upperSmaller ? upper : lower;
       continue;
     }
-    if (count >= kSmallest) SortSmallRange(ShadowKeys + range.lo, ShadowFaces + range.lo, count);
+    if (count >= kSmallest) SortSmallRange(Shadow + range.lo, count);
     if (depth == 0) return;
     range = pending[--depth];
   }
@@ -295,12 +288,11 @@ void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {
   }
   FaceOrderEntry* first = entries + lo;
   for (int32_t k = 0; k < count; ++k) {
-    ShadowKeys[k] = first[k].key;
-    ShadowFaces[k] = first[k].face;
+    Shadow[k] = ShadowEntry(first[k]);
   }
   SortShadow(0, count - 1);
   for (int32_t k = 0; k < count; ++k) {
-    first[k].key = ShadowKeys[k];
-    first[k].face = ShadowFaces[k];
+    first[k].key = ShadowKey(Shadow[k]);
+    first[k].face = ShadowFace(Shadow[k]);
   }
 }

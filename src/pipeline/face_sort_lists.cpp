@@ -8,12 +8,12 @@
 #endif
 
 // Both lists in one pass over the keys.
-PartitionListCounts BuildPartitionListsPortable(const int32_t* keys, int32_t lo, int32_t hi,
+PartitionListCounts BuildPartitionListsPortable(const uint64_t* entries, int32_t lo, int32_t hi,
                                                 int32_t* atMost, int32_t* atLeast) {
-  const int32_t pivot = keys[lo];
+  const int32_t pivot = ShadowKey(entries[lo]);
   int32_t low = 0, high = 0;
   for (int32_t q = lo; q <= hi; ++q) {
-    const int32_t key = keys[q];
+    const int32_t key = ShadowKey(entries[q]);
     atMost[low] = q;
     atLeast[high + 1] = q;
     low += key <= pivot;
@@ -30,8 +30,10 @@ namespace {
 // and vpcompressd packs their positions to the front of a vector that is
 // stored whole at the list's end.
 __attribute__((target("avx512f,popcnt,bmi2"))) PartitionListCounts BuildPartitionListsAvx512(
-    const int32_t* keys, int32_t lo, int32_t hi, int32_t* atMost, int32_t* atLeast) {
-  const __m512i pivot = _mm512_set1_epi32(keys[lo]);
+    const uint64_t* entries, int32_t lo, int32_t hi, int32_t* atMost, int32_t* atLeast) {
+  const __m512i pivot = _mm512_set1_epi32(ShadowKey(entries[lo]));
+  // The upper halves of sixteen entries: their keys.
+  const __m512i upperHalves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
   const __m512i step = _mm512_set1_epi32(16);
   __m512i positions = _mm512_add_epi32(
       _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(lo));
@@ -41,7 +43,9 @@ __attribute__((target("avx512f,popcnt,bmi2"))) PartitionListCounts BuildPartitio
     // Lanes past hi are neither loaded nor listed.
     const __mmask16 live =
         static_cast<__mmask16>(left >= 16 ? 0xFFFFu : _bzhi_u32(0xFFFFu, static_cast<uint32_t>(left)));
-    const __m512i block = _mm512_maskz_loadu_epi32(live, keys + q);
+    const __m512i first = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(live), entries + q);
+    const __m512i second = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(live >> 8), entries + q + 8);
+    const __m512i block = _mm512_permutex2var_epi32(first, upperHalves, second);
     const __mmask16 atMostMask = _mm512_mask_cmple_epi32_mask(live, block, pivot);
     const __mmask16 atLeastMask = _mm512_mask_cmpge_epi32_mask(live, block, pivot);
     _mm512_storeu_si512(atMost + low, _mm512_maskz_compress_epi32(atMostMask, positions));
