@@ -38,6 +38,10 @@
 #include <cstddef>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 struct Range {
@@ -166,7 +170,7 @@ constexpr int32_t kLongestEqualRun = 96;
 constexpr int32_t EqualRunStart(int32_t n) { return n * (n - 1) / 2; }
 
 constexpr auto EqualRunArrangements = [] {
-  std::array<uint8_t, std::size_t(EqualRunStart(kLongestEqualRun + 1))> table{};
+  std::array<uint8_t, std::size_t(EqualRunStart(kLongestEqualRun + 1) + 16)> table{};
   for (int32_t n = 1; n <= kLongestEqualRun; ++n) {
     TracedKeys<std::size_t(kLongestEqualRun)> traced;
     for (int32_t p = 0; p < n; ++p) traced.from[std::size_t(p)] = static_cast<uint8_t>(p);
@@ -183,6 +187,97 @@ void SortEqualRun(uint64_t* entries, int32_t count) {
   const uint8_t* from = EqualRunArrangements.data() + EqualRunStart(count);
   for (int32_t t = 0; t < count; ++t) entries[t] = before[from[t]];
 }
+
+#if defined(__x86_64__)
+
+constexpr int32_t kLongestInRegister = 16;
+
+// Lane t of the result is lane index[t] of v (the plain intrinsic leaves
+// GCC 12 warning about its undefined source).
+__attribute__((target("avx512f"))) inline __m512i PermuteLanes(__m512i index, __m512i v) {
+  return _mm512_maskz_permutexvar_epi32(0xFFFF, index, v);
+}
+
+// Sorts a range of up to 16 shadow entries in registers, every partition of
+// the scheme on the keys in one vector. Each partition works as the list
+// partition does, the lists held in vectors: L and R come from compressing
+// the lane numbers, the exchanges from expanding R into L's lanes and the
+// first K of L, reversed, into R's. What moves is a vector of lane numbers;
+// the entries are permuted by it once at the end.
+__attribute__((target("avx512f,avx512vl,avx512dq,bmi,bmi2,popcnt,lzcnt"))) void SortInRegister(
+    uint64_t* entries, int32_t count) {
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __mmask16 used = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(count)));
+  long long* words = reinterpret_cast<long long*>(entries);
+  const __m512i lower = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(used), words);
+  const __m512i upper = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(used >> 8), words + 8);
+  __m512i keys = _mm512_permutex2var_epi32(
+      lower, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), upper);
+  __m512i from = lanes;
+  Range pending[16];
+  int depth = 0;
+  Range range{0, count - 1};
+  for (;;) {
+    if (range.hi > range.lo) {
+      const int32_t lo = range.lo, hi = range.hi;
+      const uint32_t live = _bzhi_u32(0xFFFFu, static_cast<uint32_t>(hi + 1)) & ~((1u << lo) - 1);
+      const __m512i pivot = PermuteLanes(_mm512_set1_epi32(lo), keys);
+      const uint32_t atMost = _mm512_mask_cmple_epi32_mask(static_cast<__mmask16>(live), keys, pivot);
+      const uint32_t atLeast = _mm512_mask_cmpge_epi32_mask(static_cast<__mmask16>(live), keys, pivot);
+      __m512i moves;
+      if (atMost == live && atLeast == live) {
+        const int32_t n = hi - lo + 1;
+        const __m512i run = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(EqualRunArrangements.data() + EqualRunStart(n))));
+        moves = _mm512_mask_add_epi32(lanes, static_cast<__mmask16>(live),
+                                      PermuteLanes(_mm512_sub_epi32(lanes, _mm512_set1_epi32(lo)), run),
+                                      _mm512_set1_epi32(lo));
+        keys = PermuteLanes(moves, keys);
+        from = PermuteLanes(moves, from);
+      } else {
+        const int32_t atLeastCount = __builtin_popcount(atLeast);
+        // L, then hi + 1; R, then lo - 1.
+        const __m512i listL =
+            _mm512_mask_compress_epi32(_mm512_set1_epi32(hi + 1), static_cast<__mmask16>(atMost), lanes);
+        const __m512i ascendingR = _mm512_maskz_compress_epi32(static_cast<__mmask16>(atLeast), lanes);
+        const __m512i listR = _mm512_mask_permutexvar_epi32(
+            _mm512_set1_epi32(lo - 1), static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(atLeastCount))),
+            _mm512_sub_epi32(_mm512_set1_epi32(atLeastCount - 1), lanes), ascendingR);
+        const uint32_t exchanged = _mm512_cmple_epi32_mask(listL, listR);
+        const int32_t exchanges = __builtin_popcount(exchanged);
+        const uint32_t lanesI = _pdep_u32(exchanged, atMost);
+        const uint32_t lanesJ = _pdep_u32(exchanged << (atLeastCount - exchanges), atLeast);
+        const __m512i reversedL =
+            PermuteLanes(_mm512_sub_epi32(_mm512_set1_epi32(exchanges - 1), lanes), listL);
+        moves = _mm512_mask_expand_epi32(lanes, static_cast<__mmask16>(lanesI), listR);
+        moves = _mm512_mask_expand_epi32(moves, static_cast<__mmask16>(lanesJ), reversedL);
+        keys = PermuteLanes(moves, keys);
+        from = PermuteLanes(moves, from);
+        const int32_t lastI = 31 - static_cast<int32_t>(_lzcnt_u32(lanesI));
+        const int32_t lastJ = static_cast<int32_t>(_tzcnt_u32(lanesJ));
+        const int32_t nextI = static_cast<int32_t>(_tzcnt_u32((atMost & ~lanesI) | (1u << (hi + 1))));
+        const int32_t nextJ =
+            30 - static_cast<int32_t>(_lzcnt_u32(((atLeast & ~lanesJ) << 1) | (1u << lo)));
+        const bool crossed = lastI + 1 > lastJ - 1;
+        const int32_t i = crossed ? lastI + 1 : std::min(nextI, lastJ);
+        const int32_t j = crossed ? lastJ - 1 : std::max(nextJ, lastI);
+        pending[depth++] = Range{lo, j};
+        range = Range{i, hi};
+        continue;
+      }
+    }
+    if (depth == 0) break;
+    range = pending[--depth];
+  }
+  const __m512i sortedLower = _mm512_permutex2var_epi64(
+      lower, _mm512_maskz_cvtepi32_epi64(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, from, 0)), upper);
+  const __m512i sortedUpper = _mm512_permutex2var_epi64(
+      lower, _mm512_maskz_cvtepi32_epi64(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, from, 1)), upper);
+  _mm512_mask_storeu_epi64(words, static_cast<__mmask8>(used), sortedLower);
+  _mm512_mask_storeu_epi64(words + 8, static_cast<__mmask8>(used >> 8), sortedUpper);
+}
+
+#endif
 
 constexpr int32_t kShadowCapacity = kMaxFaces;
 
@@ -239,6 +334,14 @@ void SortShadow(int32_t lo, int32_t hi) {
   const PartitionListBuilder build = portableOnly ? BuildPartitionListsPortable : ListBuilder();
   for (;;) {
     const int32_t count = range.hi - range.lo + 1;
+#if defined(__x86_64__)
+    if (count > kLargestSmall && count <= kLongestInRegister && !portableOnly) {
+      SortInRegister(Shadow + range.lo, count);
+      if (depth == 0) return;
+      range = pending[--depth];
+      continue;
+    }
+#endif
     if (count > kLargestSmall) {
       auto [i, j] = PartitionShadow(build, range.lo, range.hi);
       Range upper{i, range.hi}, lower{range.lo, j};
