@@ -390,12 +390,19 @@ void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {
     return;
   }
   FaceOrderEntry* first = entries + lo;
-  for (int32_t k = 0; k < count; ++k) {
-    Shadow[k] = ShadowEntry(first[k]);
+  static const ShadowWordMovers movers = Avx512ShadowWordMovers();
+  if (movers.toWords != nullptr && !portableOnly) {
+    movers.toWords(first, count, Shadow);
+  } else {
+    for (int32_t k = 0; k < count; ++k) Shadow[k] = ShadowEntry(first[k]);
   }
   SortShadow(0, count - 1);
-  for (int32_t k = 0; k < count; ++k) {
-    first[k].key = ShadowKey(Shadow[k]);
-    first[k].face = ShadowFace(Shadow[k]);
+  if (movers.fromWords != nullptr && !portableOnly) {
+    movers.fromWords(Shadow, count, first);
+  } else {
+    for (int32_t k = 0; k < count; ++k) {
+      first[k].key = ShadowKey(Shadow[k]);
+      first[k].face = ShadowFace(Shadow[k]);
+    }
   }
 }

@@ -3,6 +3,8 @@
 // belongs to it, so it has no branch that depends on the keys.
 #include "pipeline/face_sort_lists.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -57,7 +59,55 @@ __attribute__((target("avx512f,popcnt,bmi2"))) PartitionListCounts BuildPartitio
   return {low, high};
 }
 
+// Byte moves between eight 6-byte entries and eight shadow words: the face
+// number to bytes 0-1 of a word (2-3 zero), the key to bytes 4-7.
+constexpr uint64_t kWordZeroBytes = 0xF3F3F3F3F3F3F3F3;  // bytes 2 and 3 of each word cleared
+
+// Index of the entry byte for each word byte, and of the word byte for each entry byte.
+alignas(64) constexpr uint8_t kEntryToWord[64] = {
+    0,  1,  0, 0, 2,  3,  4,  5,  6,  7,  0, 0, 8,  9,  10, 11, 12, 13, 0, 0, 14, 15,
+    16, 17, 18, 19, 0, 0, 20, 21, 22, 23, 24, 25, 0, 0, 26, 27, 28, 29, 30, 31, 0, 0,
+    32, 33, 34, 35, 36, 37, 0, 0, 38, 39, 40, 41, 42, 43, 0, 0, 44, 45, 46, 47};
+alignas(64) constexpr uint8_t kWordToEntry[64] = {
+    0,  1,  4,  5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25, 28, 29,
+    30, 31, 32, 33, 36, 37, 38, 39, 40, 41, 44, 45, 46, 47, 48, 49, 52, 53, 54, 55, 56, 57,
+    60, 61, 62, 63, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+
+// The entries as shadow words, eight at a time.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2"))) void ToShadowWordsAvx512(
+    const FaceOrderEntry* entries, int32_t count, uint64_t* words) {
+  const __m512i index = _mm512_load_si512(kEntryToWord);
+  const char* bytes = reinterpret_cast<const char*>(entries);
+  for (int32_t k = 0; k < count; k += 8) {
+    const uint32_t block = static_cast<uint32_t>(std::min(count - k, 8));
+    const __m512i packed = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, 6 * block), bytes + 6 * k);
+    _mm512_mask_storeu_epi64(words + k, static_cast<__mmask8>(_bzhi_u32(0xFFu, block)),
+                             _mm512_maskz_permutexvar_epi8(kWordZeroBytes, index, packed));
+  }
+}
+
+// The shadow words back as entries, eight at a time.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2"))) void FromShadowWordsAvx512(
+    const uint64_t* words, int32_t count, FaceOrderEntry* entries) {
+  const __m512i index = _mm512_load_si512(kWordToEntry);
+  char* bytes = reinterpret_cast<char*>(entries);
+  for (int32_t k = 0; k < count; k += 8) {
+    const uint32_t block = static_cast<uint32_t>(std::min(count - k, 8));
+    const __m512i unpacked = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(_bzhi_u32(0xFFu, block)), words + k);
+    _mm512_mask_storeu_epi8(bytes + 6 * k, _bzhi_u64(~0ull, 6 * block),
+                            _mm512_maskz_permutexvar_epi8(~0ull, index, unpacked));
+  }
+}
+
 }  // namespace
+
+ShadowWordMovers Avx512ShadowWordMovers() {
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2")) {
+    return {ToShadowWordsAvx512, FromShadowWordsAvx512};
+  }
+  return {nullptr, nullptr};
+}
 
 PartitionListBuilder Avx512PartitionListBuilder() {
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("bmi2") &&
@@ -70,5 +120,6 @@ PartitionListBuilder Avx512PartitionListBuilder() {
 #else
 
 PartitionListBuilder Avx512PartitionListBuilder() { return nullptr; }
+ShadowWordMovers Avx512ShadowWordMovers() { return {nullptr, nullptr}; }
 
 #endif

@@ -41,3 +41,11 @@ PartitionListCounts BuildPartitionListsPortable(const uint64_t* entries, int32_t
 // Sixteen keys at a time with AVX-512; nullptr where the processor or the
 // target has none.
 PartitionListBuilder Avx512PartitionListBuilder();
+
+// Moves count entries into shadow words and back, with AVX-512 VBMI; both
+// nullptr where the processor or the target has none.
+struct ShadowWordMovers {
+  void (*toWords)(const FaceOrderEntry* entries, int32_t count, uint64_t* words);
+  void (*fromWords)(const uint64_t* words, int32_t count, FaceOrderEntry* entries);
+};
+ShadowWordMovers Avx512ShadowWordMovers();
