@@ -102,7 +102,8 @@ BENCHMARK(BM_SortMaskFrameKeys);
 // The sorts of the mask's keys in 64 poses of its swing, one after another:
 // the sort meets new keys every frame, as in the pass, so the branch
 // predictor cannot learn one frame's scans as it does above. Per frame.
-void BM_SortMaskKeysManyPoses(benchmark::State& state) {
+void SortMaskKeysManyPoses(benchmark::State& state, bool portableOnly) {
+  UsePortableFaceSortOnly(portableOnly);
   PrepareScene("mask");
   std::vector<std::vector<FaceOrderEntry>> poses;
   uint16_t phase = 0;
@@ -125,8 +126,16 @@ void BM_SortMaskKeysManyPoses(benchmark::State& state) {
     SortFaces(entries.data(), 1, static_cast<int16_t>(entries.size() - 1));
     benchmark::ClobberMemory();
   }
+  UsePortableFaceSortOnly(false);
 }
+
+// The same on the fastest path this processor has.
+void BM_SortMaskKeysManyPoses(benchmark::State& state) { SortMaskKeysManyPoses(state, false); }
 BENCHMARK(BM_SortMaskKeysManyPoses);
+
+// The same on the portable path, as on processors without AVX-512.
+void BM_SortMaskKeysManyPosesPortable(benchmark::State& state) { SortMaskKeysManyPoses(state, true); }
+BENCHMARK(BM_SortMaskKeysManyPosesPortable);
 
 // One palette upload through the emulated DAC; the flashing passes make
 // several per frame.
