@@ -112,18 +112,27 @@ int32_t AtLeastPivot[kShadowCapacity + 1 + kVectorSlack];
 const FaceSortVectorPath kNoVectorPath{nullptr, nullptr, nullptr, nullptr};
 const FaceSortVectorPath* vectorPath = nullptr;
 
-// The vector path's parts: this processor's, unless tests chose otherwise.
+// The fastest vector path this processor has, or none.
+const FaceSortVectorPath& FastestVectorPath() {
+  if (Avx512FaceSortPath().buildLists != nullptr) return Avx512FaceSortPath();
+  if (Avx2FaceSortPath().buildLists != nullptr) return Avx2FaceSortPath();
+  return kNoVectorPath;
+}
+
+// The vector path's parts: the fastest, unless tests chose otherwise.
 const FaceSortVectorPath& VectorPath() {
-  if (vectorPath == nullptr) vectorPath = &Avx512FaceSortPath();
+  if (vectorPath == nullptr) vectorPath = &FastestVectorPath();
   return *vectorPath;
 }
 
 // One partition of the shadow range [lo, hi] around the key at lo, from the
 // lists L and R; returns the scan ends.
-std::pair<int32_t, int32_t> PartitionShadow(const FaceSortVectorPath& path, int32_t lo, int32_t hi) {
-  const PartitionListCounts counts = path.buildLists != nullptr
-                                         ? path.buildLists(Shadow, lo, hi, AtMostPivot, AtLeastPivot)
-                                         : BuildPartitionListsPortable(Shadow, lo, hi, AtMostPivot, AtLeastPivot);
+std::pair<int32_t, int32_t> PartitionShadow(const FaceSortVectorPath& path, int32_t lo,
+                                            int32_t hi) {
+  const PartitionListCounts counts =
+      path.buildLists != nullptr
+          ? path.buildLists(Shadow, lo, hi, AtMostPivot, AtLeastPivot)
+          : BuildPartitionListsPortable(Shadow, lo, hi, AtMostPivot, AtLeastPivot);
   const int32_t count = hi - lo + 1;
   if (counts.atMost == count && counts.atLeast == count && count <= kLongestEqualRun) {
     // All keys equal: the whole range is done, nothing is left on either side.
@@ -197,9 +206,14 @@ void SortInPlace(FaceOrderEntry* entries, int32_t lo, int32_t hi) {
 
 }  // namespace
 
-// Tests compare the vector path with the portable one.
-void UsePortableFaceSortOnly(bool portable) {
-  vectorPath = portable ? &kNoVectorPath : &Avx512FaceSortPath();
+// Tests compare the vector paths with the portable one.
+bool UseFaceSortPath(FaceSortPath path) {
+  const FaceSortVectorPath* chosen = path == FaceSortPath::kFastest ? &FastestVectorPath()
+                                     : path == FaceSortPath::kAvx2  ? &Avx2FaceSortPath()
+                                                                    : &kNoVectorPath;
+  if (path == FaceSortPath::kAvx2 && chosen->buildLists == nullptr) return false;
+  vectorPath = chosen;
+  return true;
 }
 
 // Sorts positions lo..hi in place, largest key first.

@@ -7,10 +7,10 @@
 // exact scheme produces (not stable). Any range depth is safe: the ranges
 // still to sort are kept on a small explicit stack.
 //
-//   UsePortableFaceSortOnly(true);   // tests: the path every target has
+//   UseFaceSortPath(FaceSortPath::kPortable);   // tests: the path every target has
 //
-// Where the processor has vector instructions the sort uses them; the order
-// is the same on every path.
+// Where the processor has vector instructions (AVX-512, else AVX2) the sort
+// uses them; the order is the same on every path.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +19,8 @@
 
 void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi);
 
-// Makes SortFaces keep to its portable path (true) or take the fastest one.
-void UsePortableFaceSortOnly(bool portable);
+enum class FaceSortPath { kFastest, kAvx2, kPortable };
+
+// Makes SortFaces take the given path from now on; false, and no change,
+// where this processor or target lacks it.
+bool UseFaceSortPath(FaceSortPath path);

@@ -2,9 +2,9 @@
 // short ranges sorted in registers, and the entries moved to shadow words and
 // back eight at a time. Each function is compiled for the instructions it
 // needs and handed out only where the processor has them.
-#include "pipeline/face_sort_vectors.h"
-
 #include <algorithm>
+
+#include "pipeline/face_sort_vectors.h"
 
 #if defined(__x86_64__)
 
@@ -27,18 +27,21 @@ __attribute__((target("avx512f,popcnt,bmi2"))) PartitionListCounts BuildPartitio
     const uint64_t* words, int32_t lo, int32_t hi, int32_t* atMost, int32_t* atLeast) {
   const __m512i pivot = _mm512_set1_epi32(ShadowKey(words[lo]));
   // The upper halves of sixteen entries: their keys.
-  const __m512i upperHalves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  const __m512i upperHalves =
+      _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
   const __m512i step = _mm512_set1_epi32(16);
-  __m512i positions = _mm512_add_epi32(
-      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(lo));
+  __m512i positions =
+      _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                       _mm512_set1_epi32(lo));
   int32_t low = 0, high = 0;
   for (int32_t q = lo; q <= hi; q += 16) {
     const int32_t left = hi - q + 1;
     // Lanes past hi are neither loaded nor listed.
-    const __mmask16 live =
-        static_cast<__mmask16>(left >= 16 ? 0xFFFFu : _bzhi_u32(0xFFFFu, static_cast<uint32_t>(left)));
+    const __mmask16 live = static_cast<__mmask16>(
+        left >= 16 ? 0xFFFFu : _bzhi_u32(0xFFFFu, static_cast<uint32_t>(left)));
     const __m512i first = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(live), words + q);
-    const __m512i second = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(live >> 8), words + q + 8);
+    const __m512i second =
+        _mm512_maskz_loadu_epi64(static_cast<__mmask8>(live >> 8), words + q + 8);
     const __m512i block = _mm512_permutex2var_epi32(first, upperHalves, second);
     const __mmask16 atMostMask = _mm512_mask_cmple_epi32_mask(live, block, pivot);
     const __mmask16 atLeastMask = _mm512_mask_cmpge_epi32_mask(live, block, pivot);
@@ -58,9 +61,9 @@ constexpr uint64_t kWordZeroBytes = 0xF3F3F3F3F3F3F3F3;  // the bytes 2 and 3 of
 // For each word byte the entry byte it comes from, and for each entry byte
 // the word byte.
 alignas(64) constexpr uint8_t kEntryToWord[64] = {
-    0,  1,  0, 0, 2,  3,  4,  5,  6,  7,  0, 0, 8,  9,  10, 11, 12, 13, 0, 0, 14, 15,
-    16, 17, 18, 19, 0, 0, 20, 21, 22, 23, 24, 25, 0, 0, 26, 27, 28, 29, 30, 31, 0, 0,
-    32, 33, 34, 35, 36, 37, 0, 0, 38, 39, 40, 41, 42, 43, 0, 0, 44, 45, 46, 47};
+    0,  1,  0,  0,  2,  3,  4,  5,  6,  7,  0,  0,  8,  9,  10, 11, 12, 13, 0,  0,  14, 15,
+    16, 17, 18, 19, 0,  0,  20, 21, 22, 23, 24, 25, 0,  0,  26, 27, 28, 29, 30, 31, 0,  0,
+    32, 33, 34, 35, 36, 37, 0,  0,  38, 39, 40, 41, 42, 43, 0,  0,  44, 45, 46, 47};
 alignas(64) constexpr uint8_t kWordToEntry[64] = {
     0,  1,  4,  5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25, 28, 29,
     30, 31, 32, 33, 36, 37, 38, 39, 40, 41, 44, 45, 46, 47, 48, 49, 52, 53, 54, 55, 56, 57,
@@ -86,7 +89,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2"))) void FromShadowWords
   char* bytes = reinterpret_cast<char*>(entries);
   for (int32_t k = 0; k < count; k += 8) {
     const uint32_t block = static_cast<uint32_t>(std::min(count - k, 8));
-    const __m512i unpacked = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(_bzhi_u32(0xFFu, block)), words + k);
+    const __m512i unpacked =
+        _mm512_maskz_loadu_epi64(static_cast<__mmask8>(_bzhi_u32(0xFFu, block)), words + k);
     _mm512_mask_storeu_epi8(bytes + 6 * k, _bzhi_u64(~0ull, 6 * block),
                             _mm512_maskz_permutexvar_epi8(~0ull, index, unpacked));
   }
@@ -117,17 +121,19 @@ __attribute__((target("avx512f,bmi2,popcnt"))) void SortShortRangeAvx512(uint64_
       const int32_t lo = range.lo, hi = range.hi;
       const uint32_t live = _bzhi_u32(0xFFFFu, static_cast<uint32_t>(hi + 1)) & ~((1u << lo) - 1);
       const __m512i pivot = PermuteLanes(_mm512_set1_epi32(lo), keys);
-      const uint32_t atMost = _mm512_mask_cmple_epi32_mask(static_cast<__mmask16>(live), keys, pivot);
-      const uint32_t atLeast = _mm512_mask_cmpge_epi32_mask(static_cast<__mmask16>(live), keys, pivot);
+      const uint32_t atMost =
+          _mm512_mask_cmple_epi32_mask(static_cast<__mmask16>(live), keys, pivot);
+      const uint32_t atLeast =
+          _mm512_mask_cmpge_epi32_mask(static_cast<__mmask16>(live), keys, pivot);
       if (atMost == live && atLeast == live) {
         // All keys equal: the run's arrangement from the table, and done.
         const __m512i run = _mm512_maskz_cvtepu8_epi32(
             0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(EqualRunArrangements.data() +
-                                                                      EqualRunStart(hi - lo + 1))));
+                                                                     EqualRunStart(hi - lo + 1))));
         const __m512i loVector = _mm512_set1_epi32(lo);
-        const __m512i moves = _mm512_mask_add_epi32(
-            lanes, static_cast<__mmask16>(live), PermuteLanes(_mm512_sub_epi32(lanes, loVector), run),
-            loVector);
+        const __m512i moves =
+            _mm512_mask_add_epi32(lanes, static_cast<__mmask16>(live),
+                                  PermuteLanes(_mm512_sub_epi32(lanes, loVector), run), loVector);
         keys = PermuteLanes(moves, keys);
         from = PermuteLanes(moves, from);
       } else {
@@ -135,7 +141,8 @@ __attribute__((target("avx512f,bmi2,popcnt"))) void SortShortRangeAvx512(uint64_
         // L, then hi + 1 as its end mark; R, then lo - 1.
         const __m512i listL = _mm512_mask_compress_epi32(_mm512_set1_epi32(hi + 1),
                                                          static_cast<__mmask16>(atMost), lanes);
-        const __m512i ascendingR = _mm512_maskz_compress_epi32(static_cast<__mmask16>(atLeast), lanes);
+        const __m512i ascendingR =
+            _mm512_maskz_compress_epi32(static_cast<__mmask16>(atLeast), lanes);
         const __m512i listR = _mm512_mask_permutexvar_epi32(
             _mm512_set1_epi32(lo - 1),
             static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(atLeastCount))),
@@ -170,9 +177,11 @@ __attribute__((target("avx512f,bmi2,popcnt"))) void SortShortRangeAvx512(uint64_
     range = pending[--depth];
   }
   const __m512i sortedLower = _mm512_permutex2var_epi64(
-      lower, _mm512_maskz_cvtepi32_epi64(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, from, 0)), upper);
+      lower, _mm512_maskz_cvtepi32_epi64(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, from, 0)),
+      upper);
   const __m512i sortedUpper = _mm512_permutex2var_epi64(
-      lower, _mm512_maskz_cvtepi32_epi64(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, from, 1)), upper);
+      lower, _mm512_maskz_cvtepi32_epi64(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, from, 1)),
+      upper);
   _mm512_mask_storeu_epi64(words, static_cast<__mmask8>(used), sortedLower);
   _mm512_mask_storeu_epi64(words + 8, static_cast<__mmask8>(used >> 8), sortedUpper);
 }

@@ -78,7 +78,7 @@ constexpr uint32_t Power3(int32_t n) { return n == 0 ? 1 : 3 * Power3(n - 1); }
 // Final arrangements of ranges of `count` entries, by comparison code: entry
 // t of the result is the one that came from position (arrangement >> 2t) & 3.
 template <int32_t count>
-constexpr std::array<uint8_t, Power3(count * (count - 1) / 2)> SmallArrangements() {
+constexpr std::array<uint8_t, Power3(count*(count - 1) / 2)> SmallArrangements() {
   std::array<uint8_t, Power3(count * (count - 1) / 2)> table{};
   constexpr std::size_t kEntries = static_cast<std::size_t>(count);
   // Keys 0..count-1 in every combination give every way keys can compare.
@@ -117,7 +117,8 @@ inline constexpr auto EqualRunArrangements = [] {
     TracedKeys<std::size_t(kLongestEqualRun)> traced;
     for (int32_t p = 0; p < n; ++p) traced.from[std::size_t(p)] = static_cast<uint8_t>(p);
     SortRecursivelyAsWritten(traced, 0, n - 1);
-    for (int32_t t = 0; t < n; ++t) table[std::size_t(EqualRunStart(n) + t)] = traced.from[std::size_t(t)];
+    for (int32_t t = 0; t < n; ++t)
+      table[std::size_t(EqualRunStart(n) + t)] = traced.from[std::size_t(t)];
   }
   return table;
 }();

@@ -2,7 +2,7 @@
 // the lists and the partitions).
 //
 //   uint64_t word = ShadowEntry(entry);          // ShadowKey(word), ShadowFace(word)
-//   const FaceSortVectorPath& path = Avx512FaceSortPath();
+//   const FaceSortVectorPath& path = Avx512FaceSortPath();   // or Avx2FaceSortPath()
 //   if (path.buildLists) counts = path.buildLists(words, lo, hi, atMost, atLeast);
 //   // atMost[0 .. counts.atMost - 1]: the positions in lo..hi whose key is at
 //   //   most the key at lo, ascending; atLeast[1 .. counts.atLeast]: those
@@ -36,8 +36,8 @@ inline constexpr int32_t kVectorSlack = 16;
 inline constexpr int32_t kLongestShortRange = 16;
 
 struct FaceSortVectorPath {
-  PartitionListCounts (*buildLists)(const uint64_t* words, int32_t lo, int32_t hi,
-                                    int32_t* atMost, int32_t* atLeast);
+  PartitionListCounts (*buildLists)(const uint64_t* words, int32_t lo, int32_t hi, int32_t* atMost,
+                                    int32_t* atLeast);
   void (*sortShort)(uint64_t* words, int32_t count);
   void (*toWords)(const FaceOrderEntry* entries, int32_t count, uint64_t* words);
   void (*fromWords)(const uint64_t* words, int32_t count, FaceOrderEntry* entries);
@@ -45,3 +45,6 @@ struct FaceSortVectorPath {
 
 // The AVX-512 path, as far as this processor runs it (checked once).
 const FaceSortVectorPath& Avx512FaceSortPath();
+
+// The AVX2 path (lists only), where this processor runs it.
+const FaceSortVectorPath& Avx2FaceSortPath();

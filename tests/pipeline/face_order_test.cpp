@@ -65,17 +65,23 @@ std::vector<int> FaceNumbers(const std::vector<FaceOrderEntry>& e) {
   return faces;
 }
 
-// Every sort test runs on the portable path and on the fastest one this
-// processor has (the same one where it has no vector path).
-class SortFacesOnEachPath : public testing::TestWithParam<bool> {
+// Every sort test runs on each path this processor has: the portable one,
+// AVX2 and the fastest (AVX-512 where there is one).
+class SortFacesOnEachPath : public testing::TestWithParam<FaceSortPath> {
  protected:
-  void SetUp() override { UsePortableFaceSortOnly(GetParam()); }
-  void TearDown() override { UsePortableFaceSortOnly(false); }
+  void SetUp() override {
+    if (!UseFaceSortPath(GetParam())) GTEST_SKIP() << "this processor lacks the path";
+  }
+  void TearDown() override { UseFaceSortPath(FaceSortPath::kFastest); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, SortFacesOnEachPath, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& path) {
-                           return path.param ? "Portable" : "Fastest";
+INSTANTIATE_TEST_SUITE_P(Paths, SortFacesOnEachPath,
+                         testing::Values(FaceSortPath::kPortable, FaceSortPath::kAvx2,
+                                         FaceSortPath::kFastest),
+                         [](const testing::TestParamInfo<FaceSortPath>& path) {
+                           return path.param == FaceSortPath::kPortable ? "Portable"
+                                  : path.param == FaceSortPath::kAvx2   ? "Avx2"
+                                                                        : "Fastest";
                          });
 
 TEST_P(SortFacesOnEachPath, OrdersOfTheExamples) {
