@@ -109,11 +109,26 @@ TEST_P(SortFacesOnEachPath, SortsOnlyItsRange) {
   EXPECT_EQ(FaceNumbers(e), (std::vector<int>{1, 4, 3, 2, 5, 6}));
 }
 
+// Ranges that start past position 1, as long as the register sorts (up to
+// 16) and longer: the entries around them stay, the range is the scheme's.
+TEST_P(SortFacesOnEachPath, SortsOnlyItsLongerRanges) {
+  std::mt19937 random(11);
+  std::vector<int32_t> keys(80);
+  for (int32_t& k : keys) k = static_cast<int32_t>(random() % 9);
+  for (auto [lo, hi] : {std::pair{3, 9}, std::pair{5, 20}, std::pair{17, 79}}) {
+    std::vector<FaceOrderEntry> expected = Entries(keys), actual = Entries(keys);
+    RecursiveSort(expected, lo, hi);
+    SortFaces(actual.data(), static_cast<int16_t>(lo), static_cast<int16_t>(hi));
+    EXPECT_EQ(FaceNumbers(actual), FaceNumbers(expected)) << lo << ".." << hi;
+  }
+}
+
 TEST_P(SortFacesOnEachPath, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
   std::mt19937 random(99);
   std::vector<std::vector<int32_t>> inputs;
-  // Lengths around the vector width (16 keys) and its multiples as well.
-  for (int n : {2, 3, 7, 15, 16, 17, 31, 32, 33, 64, 65, 66, 97, 130, 257, 500, 1867, 2000}) {
+  // Lengths around the vector widths (8 and 16 keys) and their multiples too.
+  for (int n :
+       {2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 65, 66, 97, 130, 257, 500, 1867, 2000}) {
     for (int spread : {2, 10, 300, 1000000}) {
       std::vector<int32_t> keys(static_cast<size_t>(n));
       for (int32_t& k : keys) k = static_cast<int32_t>(random() % static_cast<uint32_t>(spread)) - spread / 2;
@@ -181,7 +196,9 @@ TEST_P(SortFacesOnEachPath, EqualsTheRecursiveSchemeOnEqualHeavyInputs) {
   }
   for (int distinct : {3, 40, 120}) {
     std::vector<int32_t> keys(1867);
-    for (int32_t& k : keys) k = static_cast<int32_t>(random() % static_cast<uint32_t>(distinct)) * 6 - 150;
+    for (int32_t& k : keys) {
+      k = static_cast<int32_t>(random() % static_cast<uint32_t>(distinct)) * 6 - 150;
+    }
     inputs.push_back(keys);
   }
   for (const std::vector<int32_t>& keys : inputs) {
@@ -201,7 +218,9 @@ TEST_P(SortFacesOnEachPath, KeepsExtremeKeysAndAnyFaceNumber) {
     std::vector<int32_t> keys(static_cast<size_t>(n));
     for (int32_t& k : keys) k = extremes[random() % 7];
     std::vector<FaceOrderEntry> expected = Entries(keys);
-    for (size_t f = 1; f < expected.size(); ++f) expected[f].face = static_cast<int16_t>(-32768 + 97 * int(f));
+    for (size_t f = 1; f < expected.size(); ++f) {
+      expected[f].face = static_cast<int16_t>(-32768 + 97 * int(f));
+    }
     std::vector<FaceOrderEntry> actual = expected;
     RecursiveSort(expected, 1, n);
     SortFaces(actual.data(), 1, static_cast<int16_t>(n));
