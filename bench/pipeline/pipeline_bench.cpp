@@ -105,7 +105,11 @@ BENCHMARK(BM_SortMaskFrameKeys);
 // The sorts of the mask's keys in 64 poses of its swing, one after another:
 // the sort meets new keys every frame, as in the pass, so the branch
 // predictor cannot learn one frame's scans as it does above. Per frame.
-void BM_SortMaskKeysManyPoses(benchmark::State& state) {
+void SortMaskKeysManyPoses(benchmark::State& state, FaceSortPath path) {
+  if (!UseFaceSortPath(path)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
   PrepareScene("mask");
   std::vector<std::vector<FaceOrderEntry>> poses;
   uint16_t phase = 0;
@@ -128,8 +132,26 @@ void BM_SortMaskKeysManyPoses(benchmark::State& state) {
     SortFaces(entries.data(), 1, static_cast<int16_t>(entries.size() - 1));
     benchmark::ClobberMemory();
   }
+  UseFaceSortPath(FaceSortPath::kFastest);
+}
+
+// The same on the fastest path this processor has.
+void BM_SortMaskKeysManyPoses(benchmark::State& state) {
+  SortMaskKeysManyPoses(state, FaceSortPath::kFastest);
 }
 BENCHMARK(BM_SortMaskKeysManyPoses);
+
+// The same on the AVX2 path, as on processors without AVX-512.
+void BM_SortMaskKeysManyPosesAvx2(benchmark::State& state) {
+  SortMaskKeysManyPoses(state, FaceSortPath::kAvx2);
+}
+BENCHMARK(BM_SortMaskKeysManyPosesAvx2);
+
+// The same on the portable path, as on any other processor.
+void BM_SortMaskKeysManyPosesPortable(benchmark::State& state) {
+  SortMaskKeysManyPoses(state, FaceSortPath::kPortable);
+}
+BENCHMARK(BM_SortMaskKeysManyPosesPortable);
 
 // One palette upload through the emulated DAC; the flashing passes make
 // several per frame.

@@ -5,7 +5,7 @@
 // log2 of the range (16 for any 16-bit range) instead of its length.
 //
 // The scans' branches, one per key and hard to predict, were most of the
-// sort's time; two things do without them and keep every exchange:
+// sort's time; these do without them and keep every exchange:
 //
 // Where a range ends up depends only on how its keys compare with each other
 // (the scheme does nothing but compare and exchange). So a range of 2 to 4
@@ -27,61 +27,25 @@
 // crossed; otherwise it scans once more and stops with
 // i = min(L[K], R[K-1]) and j = max(R[K], L[K-1]).
 //
-// Ranges that fit (every mesh's) are sorted in a shadow copy, keys and face
-// numbers in separate arrays; longer ones in place, as the scheme is written.
+// A range whose keys are all equal ends up in an arrangement that depends on
+// its length alone (each partition reverses it and halves it), so such runs
+// take it from a table the scheme fills at compile time too.
+//
+// Ranges that fit (every mesh's) are sorted in a shadow copy whose 64-bit
+// words hold key and face number together, so an exchange moves one word
+// each way; longer ones in place, as the scheme is written. Where the
+// processor has AVX-512 (face_sort_avx512.cpp), the lists are built sixteen
+// keys at a time and ranges of up to 16 entries are sorted in registers with
+// the same lists; the order is the same on every path.
 #include "pipeline/face_sort.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 #include <utility>
 
+#include "pipeline/face_sort_scheme.h"
+#include "pipeline/face_sort_vectors.h"
+
 namespace {
-
-struct Range {
-  int32_t lo, hi;
-};
-
-// One Hoare partition of [lo, hi] of a table (its Key and Exchange) around
-// the key at lo; returns the scan ends. The scans need no bound checks: the
-// first ones meet the pivot itself at lo, and after an exchange at (i, j)
-// the next ones meet the exchanged keys at j and i again.
-template <typename Table>
-constexpr std::pair<int32_t, int32_t> Partition(Table& table, int32_t lo, int32_t hi) {
-  const int32_t pivot = table.Key(lo);
-  int32_t i = lo, j = hi;
-  do {
-    while (table.Key(i) > pivot) ++i;
-    while (table.Key(j) < pivot) --j;
-    if (i <= j) {
-      table.Exchange(i, j);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  return {i, j};
-}
-
-// The scheme as first written, recursively: partition, then the upper range,
-// then the lower one.
-template <typename Table>
-constexpr void SortRecursively(Table& table, int32_t lo, int32_t hi) {
-  auto [i, j] = Partition(table, lo, hi);
-  if (i < hi) SortRecursively(table, i, hi);
-  if (j > lo) SortRecursively(table, lo, j);
-}
-
-// Keys and where each entry came from, for the compile-time tables.
-template <std::size_t count>
-struct TracedKeys {
-  std::array<int32_t, count> keys{};
-  std::array<uint8_t, count> from{};
-  constexpr int32_t Key(int32_t k) const { return keys[std::size_t(k)]; }
-  constexpr void Exchange(int32_t i, int32_t j) {
-    std::swap(keys[std::size_t(i)], keys[std::size_t(j)]);
-    std::swap(from[std::size_t(i)], from[std::size_t(j)]);
-  }
-};
 
 // The packed entries themselves.
 struct EntryTable {
@@ -94,125 +58,127 @@ struct EntryTable {
   }
 };
 
-constexpr int32_t kSmallest = 2, kLargestSmall = 4;
-
-// Index of how the keys of a small range compare: one base-3 digit per pair
-// (0 greater, 1 equal, 2 less).
-constexpr uint32_t ComparisonCode(const int32_t* keys, int32_t count) {
-  uint32_t code = 0;
-  for (int32_t a = 0; a < count; ++a) {
-    for (int32_t b = a + 1; b < count; ++b) {
-      code = 3 * code + 1 + static_cast<uint32_t>(keys[a] < keys[b]) -
-             static_cast<uint32_t>(keys[a] > keys[b]);
-    }
+// Puts a range of 2 to 4 shadow words where the scheme would.
+void SortSmallRange(uint64_t* words, int32_t count) {
+  uint64_t before[kLargestSmall];
+  int32_t keys[kLargestSmall];
+  for (int32_t p = 0; p < count; ++p) {
+    before[p] = words[p];
+    keys[p] = ShadowKey(words[p]);
   }
-  return code;
-}
-
-constexpr uint32_t Power3(int32_t n) { return n == 0 ? 1 : 3 * Power3(n - 1); }
-
-// Final arrangements of ranges of `count` entries, by comparison code: entry
-// t of the result is the one that came from position (arrangement >> 2t) & 3.
-template <int32_t count>
-constexpr std::array<uint8_t, Power3(count * (count - 1) / 2)> SmallArrangements() {
-  std::array<uint8_t, Power3(count * (count - 1) / 2)> table{};
-  constexpr std::size_t kEntries = static_cast<std::size_t>(count);
-  // Keys 0..count-1 in every combination give every way keys can compare.
-  for (uint32_t combination = 0; combination < uint32_t{1} << (2 * count); ++combination) {
-    TracedKeys<kEntries> traced;
-    for (int32_t p = 0; p < count; ++p) {
-      traced.keys[std::size_t(p)] = static_cast<int32_t>((combination >> (2 * p)) & 3) % count;
-      traced.from[std::size_t(p)] = static_cast<uint8_t>(p);
-    }
-    const uint32_t code = ComparisonCode(traced.keys.data(), count);
-    SortRecursively(traced, 0, count - 1);
-    uint8_t arrangement = 0;
-    for (int32_t t = 0; t < count; ++t) {
-      arrangement = static_cast<uint8_t>(arrangement | traced.from[std::size_t(t)] << (2 * t));
-    }
-    table[code] = arrangement;
-  }
-  return table;
-}
-
-constexpr auto kArrangements2 = SmallArrangements<2>();
-constexpr auto kArrangements3 = SmallArrangements<3>();
-constexpr auto kArrangements4 = SmallArrangements<4>();
-
-// Puts a range of 2 to 4 entries where the scheme would.
-void SortSmallRange(int32_t* keys, int16_t* faces, int32_t count) {
-  const uint32_t code = ComparisonCode(keys, count);
+  const uint32_t code = SmallRangeCode(keys, count);
   const uint8_t arrangement = count == 2   ? kArrangements2[code]
                               : count == 3 ? kArrangements3[code]
                                            : kArrangements4[code];
-  int32_t keysBefore[kLargestSmall];
-  int16_t facesBefore[kLargestSmall];
-  for (int32_t p = 0; p < count; ++p) {
-    keysBefore[p] = keys[p];
-    facesBefore[p] = faces[p];
+  for (int32_t t = 0; t < count; ++t) words[t] = before[(arrangement >> (2 * t)) & 3];
+}
+
+// Puts a run of `count` shadow words with equal keys where the scheme would.
+void SortEqualRun(uint64_t* words, int32_t count) {
+  uint64_t before[kLongestEqualRun];
+  for (int32_t p = 0; p < count; ++p) before[p] = words[p];
+  const uint8_t* from = EqualRunArrangements.data() + EqualRunStart(count);
+  for (int32_t t = 0; t < count; ++t) words[t] = before[from[t]];
+}
+
+// Both lists in one pass over the keys: every position is stored, and a
+// list's end advances only where the key belongs to it, so no branch
+// depends on the keys.
+PartitionListCounts BuildPartitionListsPortable(const uint64_t* words, int32_t lo, int32_t hi,
+                                                int32_t* atMost, int32_t* atLeast) {
+  const int32_t pivot = ShadowKey(words[lo]);
+  int32_t low = 0, high = 0;
+  for (int32_t q = lo; q <= hi; ++q) {
+    const int32_t key = ShadowKey(words[q]);
+    atMost[low] = q;
+    atLeast[high + 1] = q;
+    low += key <= pivot;
+    high += key >= pivot;
   }
-  for (int32_t t = 0; t < count; ++t) {
-    const int32_t from = (arrangement >> (2 * t)) & 3;
-    keys[t] = keysBefore[from];
-    faces[t] = facesBefore[from];
-  }
+  return {low, high};
 }
 
 constexpr int32_t kShadowCapacity = kMaxFaces;
 
-int32_t ShadowKeys[kShadowCapacity];
-int16_t ShadowFaces[kShadowCapacity];
+// Room past the end for vectors that load a whole register's worth.
+uint64_t Shadow[kShadowCapacity + kVectorSlack];
 
-// The positions L and R of one partition, each with room for an end mark.
-int32_t AtMostPivot[kShadowCapacity + 1];
-int32_t AtLeastPivot[kShadowCapacity + 1];
+// The positions L and R of one partition; L with room for an end mark, R
+// (stored ascending from index 1) with the other end mark at index 0.
+int32_t AtMostPivot[kShadowCapacity + 1 + kVectorSlack];
+int32_t AtLeastPivot[kShadowCapacity + 1 + kVectorSlack];
+
+// The vector path's parts in use; none while tests ask for the portable path.
+const FaceSortVectorPath kNoVectorPath{nullptr, nullptr, nullptr, nullptr};
+const FaceSortVectorPath* vectorPath = nullptr;
+
+// The fastest vector path this processor has, or none.
+const FaceSortVectorPath& FastestVectorPath() {
+  if (Avx512FaceSortPath().buildLists != nullptr) return Avx512FaceSortPath();
+  if (Avx2FaceSortPath().buildLists != nullptr) return Avx2FaceSortPath();
+  return kNoVectorPath;
+}
+
+// The vector path's parts: the fastest, unless tests chose otherwise.
+const FaceSortVectorPath& VectorPath() {
+  if (vectorPath == nullptr) vectorPath = &FastestVectorPath();
+  return *vectorPath;
+}
 
 // One partition of the shadow range [lo, hi] around the key at lo, from the
 // lists L and R; returns the scan ends.
-std::pair<int32_t, int32_t> PartitionShadow(int32_t lo, int32_t hi) {
-  int32_t* keys = ShadowKeys;
-  const int32_t pivot = keys[lo];
-  int32_t lowCount = 0, highCount = 0;
-  for (int32_t q = lo; q <= hi; ++q) {
-    AtMostPivot[lowCount] = q;
-    lowCount += keys[q] <= pivot;
-  }
-  for (int32_t q = hi; q >= lo; --q) {
-    AtLeastPivot[highCount] = q;
-    highCount += keys[q] >= pivot;
+std::pair<int32_t, int32_t> PartitionShadow(const FaceSortVectorPath& path, int32_t lo,
+                                            int32_t hi) {
+  const PartitionListCounts counts =
+      path.buildLists != nullptr
+          ? path.buildLists(Shadow, lo, hi, AtMostPivot, AtLeastPivot)
+          : BuildPartitionListsPortable(Shadow, lo, hi, AtMostPivot, AtLeastPivot);
+  const int32_t count = hi - lo + 1;
+  if (counts.atMost == count && counts.atLeast == count && count <= kLongestEqualRun) {
+    // All keys equal: the whole range is done, nothing is left on either side.
+    SortEqualRun(Shadow + lo, count);
+    return {hi + 1, lo - 1};
   }
   // End marks past both lists: no exchange there, and the final scans stop
   // at the other scan's last exchange instead.
-  AtMostPivot[lowCount] = hi + 1;
-  AtLeastPivot[highCount] = lo - 1;
+  AtMostPivot[counts.atMost] = hi + 1;
+  AtLeastPivot[0] = lo - 1;
+  // R[k] is AtLeastPivot[top - k].
+  const int32_t* atLeastTop = AtLeastPivot + counts.atLeast;
   int32_t exchanges = 0;
-  while (AtMostPivot[exchanges] <= AtLeastPivot[exchanges]) {
-    const int32_t i = AtMostPivot[exchanges], j = AtLeastPivot[exchanges];
-    std::swap(keys[i], keys[j]);
-    std::swap(ShadowFaces[i], ShadowFaces[j]);
+  while (AtMostPivot[exchanges] <= atLeastTop[-exchanges]) {
+    const int32_t i = AtMostPivot[exchanges], j = atLeastTop[-exchanges];
+    std::swap(Shadow[i], Shadow[j]);
     ++exchanges;
   }
-  const int32_t lastI = AtMostPivot[exchanges - 1], lastJ = AtLeastPivot[exchanges - 1];
+  const int32_t lastI = AtMostPivot[exchanges - 1], lastJ = atLeastTop[1 - exchanges];
   if (lastI + 1 > lastJ - 1) return {lastI + 1, lastJ - 1};
-  return {std::min(AtMostPivot[exchanges], lastJ), std::max(AtLeastPivot[exchanges], lastI)};
+  return {std::min(AtMostPivot[exchanges], lastJ), std::max(atLeastTop[-exchanges], lastI)};
 }
 
 // Sorts the shadow range [lo, hi]: the ranges of the scheme, smaller one first.
 void SortShadow(int32_t lo, int32_t hi) {
-  Range pending[40];
+  const FaceSortVectorPath& path = VectorPath();
+  SortRange pending[40];
   int depth = 0;
-  Range range{lo, hi};
+  SortRange range{lo, hi};
   for (;;) {
     const int32_t count = range.hi - range.lo + 1;
+    if (count > kLargestSmall && count <= kLongestShortRange && path.sortShort != nullptr) {
+      path.sortShort(Shadow + range.lo, count);
+      if (depth == 0) return;
+      range = pending[--depth];
+      continue;
+    }
     if (count > kLargestSmall) {
-      auto [i, j] = PartitionShadow(range.lo, range.hi);
-      Range upper{i, range.hi}, lower{range.lo, j};
+      auto [i, j] = PartitionShadow(path, range.lo, range.hi);
+      SortRange upper{i, range.hi}, lower{range.lo, j};
       bool upperSmaller = upper.hi - upper.lo < lower.hi - lower.lo;
       pending[depth++] = upperSmaller ? lower : upper;
       range = upperSmaller ? upper : lower;
       continue;
     }
-    if (count >= kSmallest) SortSmallRange(ShadowKeys + range.lo, ShadowFaces + range.lo, count);
+    if (count >= kSmallest) SortSmallRange(Shadow + range.lo, count);
     if (depth == 0) return;
     range = pending[--depth];
   }
@@ -221,13 +187,13 @@ void SortShadow(int32_t lo, int32_t hi) {
 // Sorts [lo, hi] of the entries themselves, smaller range first.
 void SortInPlace(FaceOrderEntry* entries, int32_t lo, int32_t hi) {
   EntryTable table{entries};
-  Range pending[40];
+  SortRange pending[40];
   int depth = 0;
-  Range range{lo, hi};
+  SortRange range{lo, hi};
   for (;;) {
     if (range.lo < range.hi) {
-      auto [i, j] = Partition(table, range.lo, range.hi);
-      Range upper{i, range.hi}, lower{range.lo, j};
+      auto [i, j] = PartitionAsWritten(table, range.lo, range.hi);
+      SortRange upper{i, range.hi}, lower{range.lo, j};
       bool upperSmaller = upper.hi - upper.lo < lower.hi - lower.lo;
       pending[depth++] = upperSmaller ? lower : upper;
       range = upperSmaller ? upper : lower;
@@ -240,6 +206,16 @@ void SortInPlace(FaceOrderEntry* entries, int32_t lo, int32_t hi) {
 
 }  // namespace
 
+// Tests compare the vector paths with the portable one.
+bool UseFaceSortPath(FaceSortPath path) {
+  const FaceSortVectorPath* chosen = path == FaceSortPath::kFastest ? &FastestVectorPath()
+                                     : path == FaceSortPath::kAvx2  ? &Avx2FaceSortPath()
+                                                                    : &kNoVectorPath;
+  if (path == FaceSortPath::kAvx2 && chosen->buildLists == nullptr) return false;
+  vectorPath = chosen;
+  return true;
+}
+
 // Sorts positions lo..hi in place, largest key first.
 void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {
   const int32_t count = hi - lo + 1;
@@ -249,13 +225,19 @@ void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {
     return;
   }
   FaceOrderEntry* first = entries + lo;
-  for (int32_t k = 0; k < count; ++k) {
-    ShadowKeys[k] = first[k].key;
-    ShadowFaces[k] = first[k].face;
+  const FaceSortVectorPath& path = VectorPath();
+  if (path.toWords != nullptr) {
+    path.toWords(first, count, Shadow);
+  } else {
+    for (int32_t k = 0; k < count; ++k) Shadow[k] = ShadowEntry(first[k]);
   }
   SortShadow(0, count - 1);
-  for (int32_t k = 0; k < count; ++k) {
-    first[k].key = ShadowKeys[k];
-    first[k].face = ShadowFaces[k];
+  if (path.fromWords != nullptr) {
+    path.fromWords(Shadow, count, first);
+  } else {
+    for (int32_t k = 0; k < count; ++k) {
+      first[k].key = ShadowKey(Shadow[k]);
+      first[k].face = ShadowFace(Shadow[k]);
+    }
   }
 }

@@ -65,7 +65,26 @@ std::vector<int> FaceNumbers(const std::vector<FaceOrderEntry>& e) {
   return faces;
 }
 
-TEST(SortFaces, OrdersOfTheExamples) {
+// Every sort test runs on each path this processor has: the portable one,
+// AVX2 and the fastest (AVX-512 where there is one).
+class SortFacesOnEachPath : public testing::TestWithParam<FaceSortPath> {
+ protected:
+  void SetUp() override {
+    if (!UseFaceSortPath(GetParam())) GTEST_SKIP() << "this processor lacks the path";
+  }
+  void TearDown() override { UseFaceSortPath(FaceSortPath::kFastest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, SortFacesOnEachPath,
+                         testing::Values(FaceSortPath::kPortable, FaceSortPath::kAvx2,
+                                         FaceSortPath::kFastest),
+                         [](const testing::TestParamInfo<FaceSortPath>& path) {
+                           return path.param == FaceSortPath::kPortable ? "Portable"
+                                  : path.param == FaceSortPath::kAvx2   ? "Avx2"
+                                                                        : "Fastest";
+                         });
+
+TEST_P(SortFacesOnEachPath, OrdersOfTheExamples) {
   struct Case {
     std::vector<int32_t> keys;
     std::vector<int> faces;
@@ -84,16 +103,32 @@ TEST(SortFaces, OrdersOfTheExamples) {
   }
 }
 
-TEST(SortFaces, SortsOnlyItsRange) {
+TEST_P(SortFacesOnEachPath, SortsOnlyItsRange) {
   std::vector<FaceOrderEntry> e = Entries({1, 2, 3, 4, 5, 6});
   SortFaces(e.data(), 2, 4);
   EXPECT_EQ(FaceNumbers(e), (std::vector<int>{1, 4, 3, 2, 5, 6}));
 }
 
-TEST(SortFaces, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
+// Ranges that start past position 1, as long as the register sorts (up to
+// 16) and longer: the entries around them stay, the range is the scheme's.
+TEST_P(SortFacesOnEachPath, SortsOnlyItsLongerRanges) {
+  std::mt19937 random(11);
+  std::vector<int32_t> keys(80);
+  for (int32_t& k : keys) k = static_cast<int32_t>(random() % 9);
+  for (auto [lo, hi] : {std::pair{3, 9}, std::pair{5, 20}, std::pair{17, 79}}) {
+    std::vector<FaceOrderEntry> expected = Entries(keys), actual = Entries(keys);
+    RecursiveSort(expected, lo, hi);
+    SortFaces(actual.data(), static_cast<int16_t>(lo), static_cast<int16_t>(hi));
+    EXPECT_EQ(FaceNumbers(actual), FaceNumbers(expected)) << lo << ".." << hi;
+  }
+}
+
+TEST_P(SortFacesOnEachPath, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
   std::mt19937 random(99);
   std::vector<std::vector<int32_t>> inputs;
-  for (int n : {2, 3, 7, 64, 65, 66, 97, 130, 257, 500, 1867, 2000}) {
+  // Lengths around the vector widths (8 and 16 keys) and their multiples too.
+  for (int n :
+       {2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 65, 66, 97, 130, 257, 500, 1867, 2000}) {
     for (int spread : {2, 10, 300, 1000000}) {
       std::vector<int32_t> keys(static_cast<size_t>(n));
       for (int32_t& k : keys) k = static_cast<int32_t>(random() % static_cast<uint32_t>(spread)) - spread / 2;
@@ -121,7 +156,7 @@ TEST(SortFaces, EqualsTheRecursiveSchemeOnRandomAndDeepInputs) {
 
 // Every way up to 7 keys can compare (keys 0-3 in every combination), and
 // a range longer than any mesh's block, against the recursive scheme.
-TEST(SortFaces, EqualsTheRecursiveSchemeForEveryShortInputAndALongOne) {
+TEST_P(SortFacesOnEachPath, EqualsTheRecursiveSchemeForEveryShortInputAndALongOne) {
   std::vector<std::vector<int32_t>> inputs;
   for (int n = 2; n <= 7; ++n) {
     for (uint32_t combination = 0; combination < (1u << (2 * n)); ++combination) {
@@ -140,6 +175,59 @@ TEST(SortFaces, EqualsTheRecursiveSchemeForEveryShortInputAndALongOne) {
     RecursiveSort(expected, 1, static_cast<int>(keys.size()));
     SortFaces(actual.data(), 1, static_cast<int16_t>(keys.size()));
     ASSERT_EQ(FaceNumbers(actual), FaceNumbers(expected)) << keys.size() << " keys";
+  }
+}
+
+// Inputs that are mostly equal keys: runs of one key around the longest run
+// the sort arranges from its table (96), whole inputs of one key, and few
+// distinct keys many times over, as a mesh keyed by one corner gives.
+TEST_P(SortFacesOnEachPath, EqualsTheRecursiveSchemeOnEqualHeavyInputs) {
+  std::vector<std::vector<int32_t>> inputs;
+  for (int n = 1; n <= 130; ++n) inputs.push_back(std::vector<int32_t>(static_cast<size_t>(n), 7));
+  inputs.push_back(std::vector<int32_t>(2000, -3));
+  std::mt19937 random(17);
+  for (int run : {95, 96, 97, 200}) {
+    std::vector<int32_t> keys;
+    for (int part = 0; part < 4; ++part) {
+      keys.insert(keys.end(), static_cast<size_t>(run), part % 2 == 0 ? 5 : -5);
+      for (int k = 0; k < 10; ++k) keys.push_back(static_cast<int32_t>(random() % 11) - 5);
+    }
+    inputs.push_back(keys);
+  }
+  for (int distinct : {3, 40, 120}) {
+    std::vector<int32_t> keys(1867);
+    for (int32_t& k : keys) {
+      k = static_cast<int32_t>(random() % static_cast<uint32_t>(distinct)) * 6 - 150;
+    }
+    inputs.push_back(keys);
+  }
+  for (const std::vector<int32_t>& keys : inputs) {
+    std::vector<FaceOrderEntry> expected = Entries(keys), actual = Entries(keys);
+    RecursiveSort(expected, 1, static_cast<int>(keys.size()));
+    SortFaces(actual.data(), 1, static_cast<int16_t>(keys.size()));
+    ASSERT_EQ(FaceNumbers(actual), FaceNumbers(expected)) << keys.size() << " keys";
+  }
+}
+
+// The extreme keys compare as signed 32-bit numbers, and any 16-bit face
+// number, negative ones too, travels with its key.
+TEST_P(SortFacesOnEachPath, KeepsExtremeKeysAndAnyFaceNumber) {
+  const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
+  std::mt19937 random(3);
+  for (int n : {5, 16, 17, 40, 300}) {
+    std::vector<int32_t> keys(static_cast<size_t>(n));
+    for (int32_t& k : keys) k = extremes[random() % 7];
+    std::vector<FaceOrderEntry> expected = Entries(keys);
+    for (size_t f = 1; f < expected.size(); ++f) {
+      expected[f].face = static_cast<int16_t>(-32768 + 97 * int(f));
+    }
+    std::vector<FaceOrderEntry> actual = expected;
+    RecursiveSort(expected, 1, n);
+    SortFaces(actual.data(), 1, static_cast<int16_t>(n));
+    for (size_t k = 1; k < actual.size(); ++k) {
+      ASSERT_EQ(actual[k].face, expected[k].face) << n << " keys, position " << k;
+      ASSERT_EQ(actual[k].key, expected[k].key) << n << " keys, position " << k;
+    }
   }
 }
 
