@@ -35,7 +35,7 @@ void FillShadeTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x
 //   if (FillerPathAvailable(FillerPath::kWide)) UseFillerPath(FillerPath::kWide);
 enum class FillerPath : uint8_t {
   kPortable,  // row by row, pixel by pixel, any machine
-  kWide,      // 16 rows and 8 pixels at a time, x86-64 with AVX-512 (F, BW, VL, DQ, CD)
+  kWide,      // 16 rows at a time, texels by gathers; x86-64 with AVX-512 (F, BW, VL, DQ, CD)
 };
 
 bool FillerPathAvailable(FillerPath path);
