@@ -55,15 +55,6 @@ OXLIN_WIDE_SCAN_TARGET inline __m512i GatherWords(__m512i src, __mmask16 mask, _
 #pragma GCC diagnostic pop
 }
 
-// The same in 8 lanes.
-OXLIN_WIDE_SCAN_TARGET inline __m256i GatherWords(__m256i src, __mmask8 mask, __m256i index,
-                                                  const void* base) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-  return _mm256_mmask_i32gather_epi32(src, mask, index, base, 4);
-#pragma GCC diagnostic pop
-}
-
 // 16 divisors (each 1..kReciprocalDivisors) made ready for dividing:
 // m - 2^32 and 32 + ceil(log2 d) per lane.
 struct LaneDivisors {
@@ -106,47 +97,6 @@ OXLIN_WIDE_SCAN_TARGET inline __m512i DivTruncLanes(__m512i dividends, const Lan
   const __m512i quotients = _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32));
   return _mm512_mask_sub_epi32(quotients, negative, _mm512_setzero_si512(), quotients);
 }
-
-// n pixels (none if n <= 0) from `pixels` on, 8 per step; (u, v) is the
-// first pixel's coordinate. The texture is read as aligned 32-bit words (the
-// byte picked by a shift) so that no read passes the end of the map.
-template <typename Rule>
-OXLIN_WIDE_SCAN_TARGET inline void DrawWideSpan(const uint8_t* texture, uint8_t* pixels, int32_t n,
-                                                int32_t u, int32_t v, int32_t du, int32_t dv) {
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
-  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
-  for (;;) {
-    const __mmask8 active = static_cast<__mmask8>((1u << std::clamp(n, 0, 8)) - 1u);
-    __m256i t = _mm256_add_epi32(_mm256_slli_epi32(_mm256_srai_epi32(vs, 16), Rule::kRowShift),
-                                 _mm256_srai_epi32(us, 16));
-    if constexpr (Rule::kAddsOldPixel) {
-      t = _mm256_add_epi32(t, _mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(active, pixels)));
-    }
-    t = _mm256_and_si256(t, _mm256_set1_epi32(static_cast<int>(Rule::kAddressMask)));
-    const __m256i words = GatherWords(_mm256_setzero_si256(), active, _mm256_srli_epi32(t, 2), texture);
-    const __m256i byteShifts = _mm256_slli_epi32(_mm256_and_si256(t, _mm256_set1_epi32(3)), 3);
-    __m128i bytes = _mm256_cvtepi32_epi8(_mm256_srlv_epi32(words, byteShifts));
-    if constexpr (Rule::kBias != 0) {
-      bytes = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(Rule::kBias)));
-    }
-    _mm_mask_storeu_epi8(pixels, active, bytes);
-    n -= 8;
-    if (n <= 0) return;
-    pixels += 8;
-    us = _mm256_add_epi32(us, _mm256_set1_epi32(Mul32(du, 8)));
-    vs = _mm256_add_epi32(vs, _mm256_set1_epi32(Mul32(dv, 8)));
-  }
-}
-
-// The span writer of the row-by-row scan within the wide path.
-template <typename Rule>
-struct WideSpanWriter {
-  OXLIN_WIDE_SCAN_TARGET static void Draw(const uint8_t* texture, uint8_t* pixels, int32_t n,
-                                          int32_t u, int32_t v, int32_t du, int32_t dv) {
-    DrawWideSpan<Rule>(texture, pixels, n, u, v, du, dv);
-  }
-};
 
 // Lane by lane start + steps * slope, wrapping: an edge after that many steps.
 OXLIN_WIDE_SCAN_TARGET inline __m512i Along(__m512i start, __m512i slope, __m512i steps) {
@@ -246,7 +196,7 @@ OXLIN_WIDE_SCAN_TARGET __attribute__((flatten)) void ScanTriangleWide(Corner c1,
   SortCorners(c1, c2, c3);
   if (Rejected(c1, c2, c3)) return;
   if (c3.y - c1.y > kReciprocalDivisors) {
-    return ScanTriangle<Rule, WideSpanWriter<Rule>>(c1, c2, c3);
+    return ScanTriangle<Rule, PortableSpanWriter<Rule>>(c1, c2, c3);
   }
   const __m512i slopes = WideSlopes(c1, c2, c3);
 
@@ -285,7 +235,7 @@ OXLIN_WIDE_SCAN_TARGET __attribute__((flatten)) void ScanTriangleWide(Corner c1,
     const __m512i count = _mm512_sub_epi32(_mm512_add_epi32(last, one), first);
     const __mmask16 drawn = _mm512_mask_cmpgt_epi32_mask(active, count, _mm512_setzero_si512());
     if (_mm512_mask_cmpgt_epi32_mask(drawn, width, _mm512_set1_epi32(kReciprocalDivisors))) {
-      ScanRows<Rule, WideSpanWriter<Rule>>(FaceWithSlopes(c1, c2, c3, slopes), y0, y0 + rows - 1);
+      ScanRows<Rule, PortableSpanWriter<Rule>>(FaceWithSlopes(c1, c2, c3, slopes), y0, y0 + rows - 1);
       continue;
     }
     const __m512i divisors = _mm512_mask_blend_epi32(drawn, one, width);
