@@ -52,10 +52,10 @@ struct MaskFrame {
   std::vector<FaceOrderEntry> keys;
 };
 
-MaskFrame CaptureMaskFrame() {
+MaskFrame CaptureMaskFrame(int16_t angleA = 768, int16_t angleB = 0, int16_t angleC = 960) {
   PrepareScene("mask");
-  DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount, 768, 0, 960, 160, 100,
-                     150);
+  DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount, angleA, angleB, angleC,
+                     160, 100, 150);
   MaskFrame frame;
   frame.keys.resize(static_cast<size_t>(FaceCount) + 1);
   for (int f = 1; f <= FaceCount; ++f) {
@@ -89,6 +89,41 @@ void BM_FillMaskFrameTriangles(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(frame.triangles.size());
 }
 BENCHMARK(BM_FillMaskFrameTriangles);
+
+// The filling of the mask in 16 poses of its swing, one frame per
+// iteration: as in the scene, a frame's faces differ from the last frame's,
+// so the branch predictor cannot learn one frame's faces as it does above.
+void BM_FillMaskTrianglesManyPoses(benchmark::State& state) {
+  std::vector<MaskFrame> poses;
+  uint16_t phase = 0;
+  int16_t angleC = 960;
+  for (int pose = 0; pose < 16; ++pose) {
+    int16_t swing = CosineTable[phase];
+    poses.push_back(CaptureMaskFrame(static_cast<int16_t>(swing / 2 + 768), swing, angleC));
+    phase = static_cast<uint16_t>((phase + 64) & 1023);
+    angleC = static_cast<int16_t>((angleC + 96) & 1023);
+  }
+  size_t next = 0, triangles = 0;
+  for (auto _ : state) {
+    for (const auto& t : poses[next].triangles) {
+      FillTexTriangle128(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11]);
+    }
+    triangles += poses[next].triangles.size();
+    next = (next + 1) % poses.size();
+    benchmark::ClobberMemory();
+  }
+  state.counters["triangles"] = benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FillMaskTrianglesManyPoses);
+
+// The portable scan converter alone, on the same frames (only where the
+// wide one would be chosen).
+void BM_FillMaskTrianglesManyPosesPortable(benchmark::State& state) {
+  UseFillerPath(FillerPath::kPortable);
+  BM_FillMaskTrianglesManyPoses(state);
+  UseFillerPath(FillerPath::kWide);
+}
+BENCHMARK(BM_FillMaskTrianglesManyPosesPortable);
 
 // The sort of one mask frame's keys alone.
 void BM_SortMaskFrameKeys(benchmark::State& state) {

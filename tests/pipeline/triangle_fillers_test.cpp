@@ -1,11 +1,13 @@
 // The three fillers: the spans and clipping of the worked triangles, the
 // rejections, the texel rules, and a comparison with the step-by-step
-// reference on many random triangles, also far off the screen.
+// reference on many random triangles, also far off the screen. Every test
+// runs on each scan converter this processor has.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,9 +37,26 @@ void PrepareTexture256() {
   }
 }
 
-class TriangleFillers : public testing::Test {
+// Selects the path under test; skips a path this processor cannot run and
+// puts the widest one back afterwards.
+class OnFillerPath : public testing::TestWithParam<FillerPath> {
  protected:
   void SetUp() override {
+    if (!FillerPathAvailable(GetParam())) GTEST_SKIP() << "path not available on this processor";
+    UseFillerPath(GetParam());
+  }
+  void TearDown() override { UseFillerPath(FillerPath::kWide); }
+};
+
+std::string PathName(const testing::TestParamInfo<FillerPath>& info) {
+  return info.param == FillerPath::kWide ? "Wide" : "Portable";
+}
+
+class TriangleFillers : public OnFillerPath {
+ protected:
+  void SetUp() override {
+    OnFillerPath::SetUp();
+    if (IsSkipped()) return;
     std::memset(ScreenBuffer, kUntouched, kImageBufferBytes);
     PrepareTexture256();
   }
@@ -61,45 +80,45 @@ std::set<std::pair<int, int>> Spans(std::initializer_list<std::array<int, 3>> ro
   return pixels;
 }
 
-TEST_F(TriangleFillers, RightTriangleSpansAndStepsShortOfTheRightEnd) {
+TEST_P(TriangleFillers, RightTriangleSpansAndStepsShortOfTheRightEnd) {
   Fill(FillTexTriangle256, {0, 0, 4, 0, 0, 4, 0, 0, 4, 0, 0, 4});
   EXPECT_EQ(Drawn(), Spans({{0, 0, 4}, {1, 0, 3}, {2, 0, 2}, {3, 0, 1}, {4, 0, 0}}));
   const int row0[] = {0, 0, 1, 2, 3};  // u steps by 0.8 and never reaches 4
   for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(x, 0), row0[x]) << "x " << x;
 }
 
-TEST_F(TriangleFillers, FlatTriangleSpansFromTheFirstCornerToTheSecond) {
+TEST_P(TriangleFillers, FlatTriangleSpansFromTheFirstCornerToTheSecond) {
   Fill(FillTexTriangle256, {0, 5, 10, 5, 20, 5, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(Drawn(), Spans({{5, 0, 10}}));
 }
 
-TEST_F(TriangleFillers, LeftClippedSpanKeepsItsTextureSteps) {
+TEST_P(TriangleFillers, LeftClippedSpanKeepsItsTextureSteps) {
   Fill(FillTexTriangle256, {-5, 0, 5, 0, -5, 1, 0, 0, 100, 0, 0, 0});
   EXPECT_EQ(Drawn(), Spans({{0, 0, 5}}));
   const int expected[] = {45, 54, 63, 72, 81, 90};
   for (int x = 0; x <= 5; ++x) EXPECT_EQ(Pixel(x, 0), expected[x]) << "x " << x;
 }
 
-TEST_F(TriangleFillers, RightClippedSpan) {
+TEST_P(TriangleFillers, RightClippedSpan) {
   Fill(FillTexTriangle256, {315, 10, 325, 10, 315, 11, 0, 0, 100, 0, 0, 0});
   EXPECT_EQ(Drawn(), Spans({{10, 315, 319}, {11, 315, 315}}));
   const int expected[] = {0, 9, 18, 27, 36};
   for (int x = 315; x <= 319; ++x) EXPECT_EQ(Pixel(x, 10), expected[x - 315]) << "x " << x;
 }
 
-TEST_F(TriangleFillers, RowsBelowTheScreenAreNotDrawn) {
+TEST_P(TriangleFillers, RowsBelowTheScreenAreNotDrawn) {
   Fill(FillTexTriangle256, {2, 198, 6, 198, 2, 203, 0, 0, 0, 0, 0, 0});
   std::set<int> rows;
   for (auto [x, y] : Drawn()) rows.insert(y);
   EXPECT_EQ(rows, (std::set<int>{198, 199}));
 }
 
-TEST_F(TriangleFillers, RowsAboveTheScreenStillMoveTheEdges) {
+TEST_P(TriangleFillers, RowsAboveTheScreenStillMoveTheEdges) {
   Fill(FillTexTriangle256, {2, -3, 6, -3, 2, 1, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(Drawn(), Spans({{0, 2, 3}, {1, 2, 2}}));
 }
 
-TEST_F(TriangleFillers, RejectedTrianglesDrawNothing) {
+TEST_P(TriangleFillers, RejectedTrianglesDrawNothing) {
   const Triangle rejected[] = {
       {10, 200, 20, 210, 5, 220, 0, 0, 0, 0, 0, 0},     // y1 = 200
       {10, -30, 20, -1, 5, -10, 0, 0, 0, 0, 0, 0},      // y3 = -1
@@ -112,7 +131,7 @@ TEST_F(TriangleFillers, RejectedTrianglesDrawNothing) {
   EXPECT_TRUE(Drawn().empty());
 }
 
-TEST_F(TriangleFillers, ShadeUsesThePixelBelowAsAnOffset) {
+TEST_P(TriangleFillers, ShadeUsesThePixelBelowAsAnOffset) {
   std::memset(Texture128, 0, kTexture128Bytes);
   Texture128[2 * 128 + 5 + 10] = 200;
   Texture128[2 * 128 + 5 + 20] = 3;
@@ -124,7 +143,7 @@ TEST_F(TriangleFillers, ShadeUsesThePixelBelowAsAnOffset) {
   EXPECT_EQ(Pixel(110, 50), 10);   // outside the triangle
 }
 
-TEST_F(TriangleFillers, TexelAddressesWrapAsTheRulesSay) {
+TEST_P(TriangleFillers, TexelAddressesWrapAsTheRulesSay) {
   for (int i = 0; i < kTexture128Bytes; ++i) Texture128[i] = static_cast<uint8_t>(i / 128 + i);
   // v = 300: 300 * 256 = 76800 -> 11264 in the 256-wide map.
   Fill(FillTexTriangle256, {10, 10, 12, 10, 10, 12, 7, 300, 7, 300, 7, 300});
@@ -150,16 +169,25 @@ void CompareWithReference(PixelRule rule, Filler filler, uint32_t seed) {
   auto in = [&random](int lo, int hi) {
     return static_cast<int16_t>(lo + static_cast<int>(random() % static_cast<uint32_t>(hi - lo + 1)));
   };
-  for (int n = 0; n < 3000; ++n) {
+  for (int n = 0; n < 4200; ++n) {
     Triangle t{};
-    int kind = n % 10;
+    int kind = n % 14;
     int16_t* xy[] = {&t.x1, &t.y1, &t.x2, &t.y2, &t.x3, &t.y3};
     int16_t* uv[] = {&t.u1, &t.v1, &t.u2, &t.v2, &t.u3, &t.v3};
+    const int centreX = in(-20, 340), centreY = in(-20, 220);
     for (int k = 0; k < 6; ++k) {
-      if (kind == 0 && n < 600) {
+      if (kind == 0 && n < 840) {
         *xy[k] = in(-32768, 32767);  // anywhere, mostly far off the screen
       } else if (kind <= 2) {
         *xy[k] = k % 2 ? in(-300, 500) : in(-600, 900);  // partly off the screen
+      } else if (kind == 10 || kind == 13) {
+        // Faces of a few pixels, as the show draws them: every width and
+        // height up to about 18.
+        *xy[k] = static_cast<int16_t>((k % 2 ? centreY : centreX) + in(-9, 9));
+      } else if (kind == 11) {
+        *xy[k] = k % 2 ? in(-10, 60) : in(-3000, 3000);  // spans over 1024 pixels wide
+      } else if (kind == 12) {
+        *xy[k] = k % 2 ? in(-1500, 1700) : in(-10, 330);  // over 1024 rows tall
       } else {
         *xy[k] = k % 2 ? in(-10, 210) : in(-10, 330);
       }
@@ -171,7 +199,8 @@ void CompareWithReference(PixelRule rule, Filler filler, uint32_t seed) {
       t.x3 = t.x1;
     }
     for (int k = 0; k < 6; ++k) {
-      bool wide = rule == PixelRule::kTexel256 ? kind != 3 : kind == 9;
+      // Wide coordinates make 32-bit differences that wrap.
+      bool wide = rule == PixelRule::kTexel256 ? kind != 3 : kind == 9 || kind == 13;
       *uv[k] = wide ? in(-32768, 32767) : in(0, 127);
     }
     Fill(filler, t);
@@ -184,16 +213,23 @@ void CompareWithReference(PixelRule rule, Filler filler, uint32_t seed) {
   }
 }
 
-TEST(TriangleFillersProperty, Tex128MatchesTheReference) {
+using TriangleFillersProperty = OnFillerPath;
+
+TEST_P(TriangleFillersProperty, Tex128MatchesTheReference) {
   CompareWithReference(PixelRule::kTexel128, FillTexTriangle128, 1);
 }
 
-TEST(TriangleFillersProperty, Tex256MatchesTheReference) {
+TEST_P(TriangleFillersProperty, Tex256MatchesTheReference) {
   CompareWithReference(PixelRule::kTexel256, FillTexTriangle256, 2);
 }
 
-TEST(TriangleFillersProperty, ShadeMatchesTheReference) {
+TEST_P(TriangleFillersProperty, ShadeMatchesTheReference) {
   CompareWithReference(PixelRule::kShade, FillShadeTriangle, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, TriangleFillers,
+                         testing::Values(FillerPath::kPortable, FillerPath::kWide), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, TriangleFillersProperty,
+                         testing::Values(FillerPath::kPortable, FillerPath::kWide), PathName);
 
 }  // namespace
