@@ -213,7 +213,7 @@ void BM_DrawEnvObjectVase(benchmark::State& state) {
 BENCHMARK(BM_DrawEnvObjectVase);
 
 // The mask scene: swinging about A and B, AngleC turning, centre (160, 100), distance 150.
-void BM_DrawEnvObjectFlashMask(benchmark::State& state) {
+void DrawMaskFrames(benchmark::State& state) {
   PrepareScene("mask");
   uint16_t phase = 0;
   int16_t angleC = 960;
@@ -226,7 +226,20 @@ void BM_DrawEnvObjectFlashMask(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+
+void BM_DrawEnvObjectFlashMask(benchmark::State& state) { DrawMaskFrames(state); }
 BENCHMARK(BM_DrawEnvObjectFlashMask);
+
+// The same on the paths every x86-64 processor has: the row-by-row filler,
+// the sort's plain lists.
+void BM_DrawEnvObjectFlashMaskPortable(benchmark::State& state) {
+  UseFillerPath(FillerPath::kPortable);
+  UseFaceSortPath(FaceSortPath::kPortable);
+  DrawMaskFrames(state);
+  if (FillerPathAvailable(FillerPath::kWide)) UseFillerPath(FillerPath::kWide);
+  UseFaceSortPath(FaceSortPath::kFastest);
+}
+BENCHMARK(BM_DrawEnvObjectFlashMaskPortable);
 
 // The finale: the sphere tumbling at its closest, distance 500.
 void BM_DrawBumpObjectSphere(benchmark::State& state) {
