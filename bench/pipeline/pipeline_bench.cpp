@@ -52,10 +52,28 @@ struct MaskFrame {
   std::vector<FaceOrderEntry> keys;
 };
 
-MaskFrame CaptureMaskFrame(int16_t angleA = 768, int16_t angleB = 0, int16_t angleC = 960) {
-  PrepareScene("mask");
-  DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount, angleA, angleB, angleC,
-                     160, 100, 150);
+// The mask scene's pose: swinging about A and B, AngleC turning. Phase 256
+// is the middle of the swing (AngleA 768, AngleB 0).
+struct MaskSwing {
+  uint16_t phase = 256;
+  int16_t angleC = 960;
+  int16_t AngleA() const { return static_cast<int16_t>(CosineTable[phase] / 2 + 768); }
+  int16_t AngleB() const { return CosineTable[phase]; }
+  void Advance(int phaseStep, int angleCStep) {
+    phase = static_cast<uint16_t>((phase + phaseStep) & 1023);
+    angleC = static_cast<int16_t>((angleC + angleCStep) & 1023);
+  }
+};
+
+// One frame of the mask pass at a pose, on the mesh already decoded.
+void DrawMaskPose(const MaskSwing& pose) {
+  DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount, pose.AngleA(),
+                     pose.AngleB(), pose.angleC, 160, 100, 150);
+}
+
+// What the pass drew and sorted at a pose, on the mesh already decoded.
+MaskFrame CaptureMaskPose(const MaskSwing& pose) {
+  DrawMaskPose(pose);
   MaskFrame frame;
   frame.keys.resize(static_cast<size_t>(FaceCount) + 1);
   for (int f = 1; f <= FaceCount; ++f) {
@@ -77,6 +95,24 @@ MaskFrame CaptureMaskFrame(int16_t angleA = 768, int16_t angleB = 0, int16_t ang
   return frame;
 }
 
+// The mask frame in the middle of the swing.
+MaskFrame CaptureMaskFrame() {
+  PrepareScene("mask");
+  return CaptureMaskPose(MaskSwing{});
+}
+
+// `count` poses along the swing from phase 0, `phaseStep` and `angleCStep` apart.
+std::vector<MaskFrame> CaptureMaskSwing(int count, int phaseStep, int angleCStep) {
+  PrepareScene("mask");
+  std::vector<MaskFrame> frames;
+  MaskSwing pose{0};
+  for (int n = 0; n < count; ++n) {
+    frames.push_back(CaptureMaskPose(pose));
+    pose.Advance(phaseStep, angleCStep);
+  }
+  return frames;
+}
+
 // The filling of one mask frame alone.
 void BM_FillMaskFrameTriangles(benchmark::State& state) {
   MaskFrame frame = CaptureMaskFrame();
@@ -94,15 +130,7 @@ BENCHMARK(BM_FillMaskFrameTriangles);
 // iteration: as in the scene, a frame's faces differ from the last frame's,
 // so the branch predictor cannot learn one frame's faces as it does above.
 void BM_FillMaskTrianglesManyPoses(benchmark::State& state) {
-  std::vector<MaskFrame> poses;
-  uint16_t phase = 0;
-  int16_t angleC = 960;
-  for (int pose = 0; pose < 16; ++pose) {
-    int16_t swing = CosineTable[phase];
-    poses.push_back(CaptureMaskFrame(static_cast<int16_t>(swing / 2 + 768), swing, angleC));
-    phase = static_cast<uint16_t>((phase + 64) & 1023);
-    angleC = static_cast<int16_t>((angleC + 96) & 1023);
-  }
+  const std::vector<MaskFrame> poses = CaptureMaskSwing(16, 64, 96);
   size_t next = 0, triangles = 0;
   for (auto _ : state) {
     for (const auto& t : poses[next].triangles) {
@@ -145,24 +173,11 @@ void SortMaskKeysManyPoses(benchmark::State& state, FaceSortPath path) {
     state.SkipWithError("this processor lacks the path");
     return;
   }
-  PrepareScene("mask");
-  std::vector<std::vector<FaceOrderEntry>> poses;
-  uint16_t phase = 0;
-  int16_t angleC = 960;
-  for (int pose = 0; pose < 64; ++pose) {
-    int16_t swing = CosineTable[phase];
-    DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount,
-                       static_cast<int16_t>(swing / 2 + 768), swing, angleC, 160, 100, 150);
-    std::vector<FaceOrderEntry> keys(static_cast<size_t>(FaceCount) + 1);
-    for (int f = 1; f <= FaceCount; ++f) keys[size_t(f)] = {static_cast<int16_t>(f), ViewVertices[Faces[f].a].z};
-    poses.push_back(keys);
-    phase = static_cast<uint16_t>((phase + 16) & 1023);
-    angleC = static_cast<int16_t>((angleC + 24) & 1023);
-  }
+  const std::vector<MaskFrame> poses = CaptureMaskSwing(64, 16, 24);
   std::vector<FaceOrderEntry> entries;
   size_t next = 0;
   for (auto _ : state) {
-    entries = poses[next];
+    entries = poses[next].keys;
     next = (next + 1) % poses.size();
     SortFaces(entries.data(), 1, static_cast<int16_t>(entries.size() - 1));
     benchmark::ClobberMemory();
@@ -212,17 +227,13 @@ void BM_DrawEnvObjectVase(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawEnvObjectVase);
 
-// The mask scene: swinging about A and B, AngleC turning, centre (160, 100), distance 150.
+// The mask scene's pass along its swing, centre (160, 100), distance 150.
 void DrawMaskFrames(benchmark::State& state) {
   PrepareScene("mask");
-  uint16_t phase = 0;
-  int16_t angleC = 960;
+  MaskSwing pose{0};
   for (auto _ : state) {
-    int16_t swing = CosineTable[phase];
-    DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount,
-                       static_cast<int16_t>(swing / 2 + 768), swing, angleC, 160, 100, 150);
-    phase = static_cast<uint16_t>((phase + 8) & 1023);
-    angleC = static_cast<int16_t>((angleC + 12) & 1023);
+    DrawMaskPose(pose);
+    pose.Advance(8, 12);
     benchmark::ClobberMemory();
   }
 }
@@ -236,7 +247,7 @@ void BM_DrawEnvObjectFlashMaskPortable(benchmark::State& state) {
   UseFillerPath(FillerPath::kPortable);
   UseFaceSortPath(FaceSortPath::kPortable);
   DrawMaskFrames(state);
-  if (FillerPathAvailable(FillerPath::kWide)) UseFillerPath(FillerPath::kWide);
+  UseFillerPath(FillerPath::kWide);  // the portable one where it cannot run
   UseFaceSortPath(FaceSortPath::kFastest);
 }
 BENCHMARK(BM_DrawEnvObjectFlashMaskPortable);

@@ -65,7 +65,7 @@ void WholeShow(benchmark::State& state, Loops loops) {
     BuildSquareRowSqrtTables();
     state.ResumeTiming();
   }
-  if (FillerPathAvailable(FillerPath::kWide)) UseFillerPath(FillerPath::kWide);
+  UseFillerPath(FillerPath::kWide);  // the portable one where it cannot run
   UseFaceSortPath(FaceSortPath::kFastest);
   SelectEffectLoops(effectLoops);
   SelectMixerLoops(mixerLoops);
