@@ -156,51 +156,60 @@ std::pair<int32_t, int32_t> PartitionShadow(const FaceSortVectorPath& path, int3
   return {std::min(AtMostPivot[exchanges], lastJ), std::max(atLeastTop[-exchanges], lastI)};
 }
 
+// The ranges still to sort, the larger side of each partition kept for
+// later (which bounds the depth, see the top of this file).
+class PendingRanges {
+ public:
+  // Keeps the larger of the two sides for later and returns the smaller.
+  SortRange TakeSmallerKeepLarger(SortRange upper, SortRange lower) {
+    const bool upperSmaller = upper.hi - upper.lo < lower.hi - lower.lo;
+    ranges_[depth_++] = upperSmaller ? lower : upper;
+    return upperSmaller ? upper : lower;
+  }
+  // The range kept last, if there is one.
+  bool Next(SortRange& range) {
+    if (depth_ == 0) return false;
+    range = ranges_[--depth_];
+    return true;
+  }
+
+ private:
+  SortRange ranges_[40];
+  int depth_ = 0;
+};
+
 // Sorts the shadow range [lo, hi]: the ranges of the scheme, smaller one first.
 void SortShadow(int32_t lo, int32_t hi) {
   const FaceSortVectorPath& path = VectorPath();
-  SortRange pending[40];
-  int depth = 0;
+  PendingRanges pending;
   SortRange range{lo, hi};
   for (;;) {
     const int32_t count = range.hi - range.lo + 1;
     if (count > kLargestSmall && count <= kLongestShortRange && path.sortShort != nullptr) {
       path.sortShort(Shadow + range.lo, count);
-      if (depth == 0) return;
-      range = pending[--depth];
-      continue;
-    }
-    if (count > kLargestSmall) {
+    } else if (count > kLargestSmall) {
       auto [i, j] = PartitionShadow(path, range.lo, range.hi);
-      SortRange upper{i, range.hi}, lower{range.lo, j};
-      bool upperSmaller = upper.hi - upper.lo < lower.hi - lower.lo;
-      pending[depth++] = upperSmaller ? lower : upper;
-      range = upperSmaller ? upper : lower;
+      range = pending.TakeSmallerKeepLarger({i, range.hi}, {range.lo, j});
       continue;
+    } else if (count >= kSmallest) {
+      SortSmallRange(Shadow + range.lo, count);
     }
-    if (count >= kSmallest) SortSmallRange(Shadow + range.lo, count);
-    if (depth == 0) return;
-    range = pending[--depth];
+    if (!pending.Next(range)) return;
   }
 }
 
 // Sorts [lo, hi] of the entries themselves, smaller range first.
 void SortInPlace(FaceOrderEntry* entries, int32_t lo, int32_t hi) {
   EntryTable table{entries};
-  SortRange pending[40];
-  int depth = 0;
+  PendingRanges pending;
   SortRange range{lo, hi};
   for (;;) {
     if (range.lo < range.hi) {
       auto [i, j] = PartitionAsWritten(table, range.lo, range.hi);
-      SortRange upper{i, range.hi}, lower{range.lo, j};
-      bool upperSmaller = upper.hi - upper.lo < lower.hi - lower.lo;
-      pending[depth++] = upperSmaller ? lower : upper;
-      range = upperSmaller ? upper : lower;
+      range = pending.TakeSmallerKeepLarger({i, range.hi}, {range.lo, j});
       continue;
     }
-    if (depth == 0) return;
-    range = pending[--depth];
+    if (!pending.Next(range)) return;
   }
 }
 
