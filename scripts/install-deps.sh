@@ -1,27 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build (and, with --test, the tests)
-# need, when they are missing. Uses sudo when not run as root.
+# Installs the Debian packages that the show's build needs, when they are
+# missing. Uses sudo when not run as root.
+#   scripts/install-deps.sh           # building and running the show (./run)
+#   scripts/install-deps.sh --bench   # also the benchmarks (preset `bench`)
+#   scripts/install-deps.sh --test    # also every test (./test)
+#   scripts/install-deps.sh --list [--bench|--test]   # print the packages, one a line
+# When another package manager holds apt's or dpkg's lock, it waits for it
+# (OXLIN_APT_LOCK_WAIT seconds, default 300) instead of failing at once.
 set -euo pipefail
 
+# What `oxlin` and `oxlin-capture` need to build and run.
 build_packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libx11-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libpng-dev
   ffmpeg
 )
+bench_packages=(
+  libbenchmark-dev libopenmpt-dev
+)
 test_packages=(
-  xvfb xauth xdotool imagemagick x11-utils tmux
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev xvfb xauth xdotool imagemagick x11-utils tmux
   libopenmpt-dev openmpt123
   clang libclang-rt-14-dev
+  desktop-file-utils
 )
 
+list_only=0
 packages=("${build_packages[@]}")
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=("${test_packages[@]}")
+for argument in "$@"; do
+  case "$argument" in
+    --list) list_only=1 ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    --test) packages+=("${test_packages[@]}") ;;
+    *)
+      echo "usage: scripts/install-deps.sh [--list] [--bench] [--test]" >&2
+      exit 2
+      ;;
+  esac
+done
+
+if ((list_only)); then
+  printf '%s\n' "${packages[@]}" | sort -u
+  exit 0
 fi
 
 missing=()
-for package in "${packages[@]}"; do
+for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
@@ -30,11 +55,51 @@ if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}" >&2
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
   as_root=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# apt's progress goes to a log that is shown only when a step fails.
+log=$(mktemp "${TMPDIR:-/tmp}/oxlin-install-deps.XXXXXX")
+trap 'rm -f "$log"' EXIT
+
+lock_wait=${OXLIN_APT_LOCK_WAIT:-300}
+if ! [[ "$lock_wait" =~ ^[0-9]+$ ]]; then
+  echo "install-deps: OXLIN_APT_LOCK_WAIT must be a whole number of seconds" >&2
+  exit 2
+fi
+
+# Runs apt-get with the given arguments. While another apt or dpkg holds the
+# lock (apt-get then fails before it changes anything), it says so once and
+# tries again every second, for at most $lock_wait seconds in all.
+run_apt() {
+  local waited=0
+  while :; do
+    if LC_ALL=C "${as_root[@]}" apt-get "$@" >"$log" 2>&1; then
+      return 0
+    fi
+    if ! grep -q "Could not get lock" "$log"; then
+      cat "$log" >&2
+      echo "install-deps: apt-get $1 failed" >&2
+      return 1
+    fi
+    if ((waited >= lock_wait)); then
+      cat "$log" >&2
+      echo "install-deps: another package manager still holds the lock after ${lock_wait} s;" \
+        "run this again when it has finished" >&2
+      return 1
+    fi
+    if ((waited == 0)); then
+      echo "install-deps: waiting up to ${lock_wait} s for another package manager to finish:" \
+        "$(grep -m1 "Could not get lock" "$log" | sed 's/^E: //')" >&2
+    fi
+    sleep 1
+    waited=$((waited + 1))
+  done
+}
+
+echo "Installing: ${missing[*]} (this can take a few minutes)" >&2
+run_apt update -qq
+run_apt install -y -qq --no-install-recommends "${missing[@]}"
