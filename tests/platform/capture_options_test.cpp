@@ -59,6 +59,17 @@ TEST(CaptureOptions, DirectoriesByTrailingSlashOrExistence) {
   EXPECT_EQ(options.format, CaptureFormat::kMkv);
 }
 
+TEST(CaptureOptions, VersionAndHelpNeedNoOut) {
+  CaptureOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--version"}, &options, &error)) << error;
+  EXPECT_TRUE(options.version);
+  EXPECT_FALSE(options.help);
+  ASSERT_TRUE(Parse({"--help"}, &options, &error)) << error;
+  EXPECT_TRUE(options.help);
+  EXPECT_FALSE(options.version);
+}
+
 TEST(CaptureOptions, AContactSheetAloneNeedsNoOut) {
   CaptureOptions options;
   std::string error;

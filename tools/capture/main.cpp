@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "oxlin_version.h"
 #include "platform/capture/capture_host.h"
 #include "platform/capture/capture_options.h"
 #include "platform/capture/contact_sheet.h"
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   if (!ParseCaptureArguments(argc, argv, &options, &error)) return Fail(error);
   if (options.help) {
     std::fputs(CaptureUsage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("oxlin-capture %s\n", kOxlinVersion);
     return 0;
   }
   static std::unique_ptr<CaptureOutput> output;

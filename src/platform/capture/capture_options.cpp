@@ -70,6 +70,7 @@ const char* CaptureUsage() {
          "  --seconds S           stop after S seconds of the show\n"
          "  --contact-sheet PNG   also a sheet of labelled frames, one every 5 s;\n"
          "                        OUT may then be left out\n"
+         "  --version             the program's version\n"
          "  --help                this text\n";
 }
 
@@ -83,6 +84,9 @@ bool ParseCaptureArguments(int argc, const char* const* argv, CaptureOptions* op
     long number = 0;
     if (argument == "--help" || argument == "-h") {
       options->help = true;
+      return true;
+    } else if (argument == "--version") {
+      options->version = true;
       return true;
     } else if (argument == "--fps") {
       const char* text = value();

@@ -33,6 +33,7 @@ struct CaptureOptions {
   double seconds = 0.0;  // 0: the whole show
   std::string contactSheet;
   bool help = false;
+  bool version = false;  // --version: print the version and end
 };
 
 // False, with a one-line message, for anything it does not understand. An
