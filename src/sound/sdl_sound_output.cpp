@@ -195,3 +195,19 @@ std::unique_ptr<SoundOutput> MakeSdlSoundOutput(const SoundOptions& options, std
   if (!output->Open(options.sdlDeviceName, whyNot)) return nullptr;
   return output;
 }
+
+std::vector<SdlAudioDevice> ListSdlAudioDevices(std::string& whyNot) {
+  std::vector<SdlAudioDevice> devices;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    whyNot = SDL_GetError();
+    return devices;
+  }
+  int count = SDL_GetNumAudioDevices(0);
+  devices.push_back({std::string("Default device (") + SDL_GetCurrentAudioDriver() + ")", ""});
+  for (int i = 0; i < count; ++i) {
+    const char* name = SDL_GetAudioDeviceName(i, 0);
+    if (name != nullptr) devices.push_back({name, name});
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return devices;
+}

@@ -1,10 +1,9 @@
 // The configuration screen's run: the outputs on offer, then the keys.
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "sound/sound_output.h"
 #include "sound/sound_settings.h"
 #include "sound/sound_setup_screen.h"
 #include "sound/sound_system.h"
@@ -17,17 +16,11 @@ std::vector<SetupScreen::Output> ListOutputs(std::string& notice) {
   std::vector<SetupScreen::Output> outputs;
   // A virtual clock (tests) has no device that could follow it.
   if (!CurrentHost().DrivesTimerTicks()) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      notice = std::string("No audio device (") + SDL_GetError() + "): the music runs without sound.";
-    } else {
-      int count = SDL_GetNumAudioDevices(0);
-      outputs.push_back({std::string("Default device (") + SDL_GetCurrentAudioDriver() + ")", "", false});
-      for (int i = 0; i < count; ++i) {
-        const char* name = SDL_GetAudioDeviceName(i, 0);
-        if (name != nullptr) outputs.push_back({name, name, false});
-      }
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::string whyNot;
+    for (const SdlAudioDevice& device : ListSdlAudioDevices(whyNot)) {
+      outputs.push_back({device.label, device.name, false});
     }
+    if (outputs.empty()) notice = "No audio device (" + whyNot + "): the music runs without sound.";
   }
   outputs.push_back({"No sound", "", true});
   if (outputs.size() == 1 && AutomaticSoundOptions().output == SoundOutputKind::kSdl) {

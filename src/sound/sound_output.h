@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sound/sound_options.h"
 
@@ -38,3 +39,11 @@ std::unique_ptr<SoundOutput> MakeCaptureSoundOutput(AudioSink* sink, int channel
 // Opens SDL audio `deviceName` ("" for the default). On failure returns
 // nullptr and says why in `whyNot`.
 std::unique_ptr<SoundOutput> MakeSdlSoundOutput(const SoundOptions& options, std::string& whyNot);
+// An audio device the configuration screen offers.
+struct SdlAudioDevice {
+  std::string label;  // what the screen shows
+  std::string name;   // what MakeSdlSoundOutput opens ("" for the default)
+};
+// The SDL audio devices, the default device first. Empty, with the reason in
+// `whyNot`, when SDL audio cannot start.
+std::vector<SdlAudioDevice> ListSdlAudioDevices(std::string& whyNot);

@@ -84,14 +84,14 @@ class CaptureHostTest : public testing::Test {
   }
 };
 
-TEST(CaptureSampleInstant, JustBeforeEachFramePeriodEnds) {
-  EXPECT_EQ(CaptureSampleInstant(1, 50), 19'999'999u);
-  EXPECT_EQ(CaptureSampleInstant(2, 50), 39'999'999u);
-  EXPECT_EQ(CaptureSampleInstant(6750, 50), 134'999'999'999u);
-  EXPECT_EQ(CaptureSampleInstant(1, 60), 16'666'666u);
-  EXPECT_EQ(CaptureSampleInstant(3, 60), 49'999'999u);
-  EXPECT_EQ(CaptureSampleInstant(1, 70), 14'285'714u);
-  EXPECT_EQ(CaptureSampleInstant(7, 70), 99'999'999u);
+TEST(FrameSlotInstant, JustBeforeEachFramePeriodEnds) {
+  EXPECT_EQ(FrameSlotInstant(1, 50), 19'999'999u);
+  EXPECT_EQ(FrameSlotInstant(2, 50), 39'999'999u);
+  EXPECT_EQ(FrameSlotInstant(6750, 50), 134'999'999'999u);
+  EXPECT_EQ(FrameSlotInstant(1, 60), 16'666'666u);
+  EXPECT_EQ(FrameSlotInstant(3, 60), 49'999'999u);
+  EXPECT_EQ(FrameSlotInstant(1, 70), 14'285'714u);
+  EXPECT_EQ(FrameSlotInstant(7, 70), 99'999'999u);
 }
 
 TEST_F(CaptureHostTest, AtFiftyFramesPerSecondEveryPresentedFrameAppearsOnce) {
@@ -182,7 +182,7 @@ TEST_F(CaptureHostTest, SixtyAndSeventyFramesPerSecondSampleAtTheirOwnInstants) 
     RunFrames(host, 100, -1, 2, &presentTimes);
     ASSERT_GE(output.shown.size(), static_cast<size_t>(2 * fps - 1)) << fps;
     for (size_t k = 1; k <= output.shown.size(); ++k) {
-      uint64_t instant = CaptureSampleInstant(k, fps);
+      uint64_t instant = FrameSlotInstant(k, fps);
       int expected = 0;
       while (static_cast<size_t>(expected + 1) < presentTimes.size() &&
              presentTimes[static_cast<size_t>(expected + 1)] <= instant) {

@@ -32,6 +32,7 @@ CaptureHost::CaptureHost(const CaptureOptions& options, CaptureOutput* output,
       sceneName_(sceneName),
       width_(CaptureFrameWidth(options)),
       height_(CaptureFrameHeight(options)),
+      slots_(options.fps),
       stopTime_(options.seconds > 0.0
                     ? static_cast<uint64_t>(std::llround(options.seconds * 1e9))
                     : UINT64_MAX) {
@@ -56,24 +57,11 @@ void CaptureHost::RestoreAfterForeignExit() {
   DosDriveRemove();
 }
 
-// At 50 fps a slot not taken at its frame boundary is taken at its odd
-// instant; at other rates every instant in [from, to) is taken as it passes.
-// The display holds still meanwhile, so the current state is the state at
-// each instant.
+// Every slot whose instant passes while the display holds still is taken
+// from the current state, which is the state at that instant.
 void CaptureHost::OnTimePassing(uint64_t from, uint64_t to) {
   NotePicture(from);
-  if (options_.fps == 50) {
-    for (uint64_t odd = CaptureOddInstant(nextSlot_); odd < to; odd = CaptureOddInstant(nextSlot_)) {
-      if (odd >= from) TakeFrame(nextSlot_);
-      ++nextSlot_;
-    }
-  } else {
-    for (uint64_t instant = CaptureSampleInstant(nextSlot_, options_.fps); instant < to;
-         instant = CaptureSampleInstant(nextSlot_, options_.fps)) {
-      if (instant >= from) TakeFrame(nextSlot_);
-      ++nextSlot_;
-    }
-  }
+  slots_.TimePassing(from, to, [this](uint64_t slot) { TakeFrame(slot); });
   if (!stopRequested_ && to >= stopTime_) {
     stopRequested_ = true;
     KeyboardPressEscape();
@@ -82,13 +70,8 @@ void CaptureHost::OnTimePassing(uint64_t from, uint64_t to) {
   if (progress_ != nullptr) progress_->Update(to, SceneName());
 }
 
-// A frame boundary on the even tick of the pending slot takes that slot: the
-// display shows exactly what the frame that ends here presented.
 void CaptureHost::FrameBoundary() {
-  if (options_.fps == 50 && Now() == CaptureSampleInstant(nextSlot_, 50) + 1) {
-    TakeFrame(nextSlot_);
-    ++nextSlot_;
-  }
+  slots_.FrameBoundary(Now(), [this](uint64_t slot) { TakeFrame(slot); });
 }
 
 // A changed display at `time` is a new picture; the one it replaces was
@@ -114,7 +97,7 @@ void CaptureHost::NotePicture(uint64_t time) {
 // for the contact sheet too. Slots past the stop time are not recorded: the
 // show needs a frame or two to see its Escape.
 void CaptureHost::TakeFrame(uint64_t slot) {
-  const uint64_t showTime = slot * uint64_t{1000000000} / static_cast<uint64_t>(options_.fps);
+  const uint64_t showTime = FrameSlotTime(slot, options_.fps);
   if (showTime > stopTime_) return;
   NotePicture(Now());
   if (pictureRecorded_) ++statistics_.repeated;

@@ -3,16 +3,9 @@
 // the emulated display sampled at a fixed video frame rate and each tick's
 // mixed audio taken from the sound system.
 //
-// Sampling instants. The frame clock ends its wait on a tick, and at the
-// show's pace on every second one, so at 50 fps video frame k (k >= 1, the
-// slot of 20k ms) is taken at a frame boundary on tick 2k (at 20k ms: the
-// display then holds exactly what the frame that ends there presented), and
-// otherwise just before tick 2k + 1 (20k + 10 ms - 1 ns), where frames end
-// their wait once some frame has taken three ticks. Each frame the show
-// presents then appears exactly once, whichever ticks its frames end on. At
-// 60 and 70 fps frame k is taken just before k/fps. The first frame shows the
-// screen before the first present; a slot that the end of the run cuts short
-// is not recorded.
+// Sampling instants: the frame slots of platform/frame_slots.h. The first
+// frame shows the screen before the first present; a slot that the end of
+// the run cuts short is not recorded.
 //
 //   CaptureHost host(options, &output, &sheet, &progress, &CurrentSceneName);
 //   SetHost(&host);
@@ -29,17 +22,9 @@
 #include "platform/capture/capture_output.h"
 #include "platform/capture/contact_sheet.h"
 #include "platform/capture/progress_line.h"
+#include "platform/frame_slots.h"
 #include "platform/virtual_clock_host.h"
 #include "sound/sound_options.h"
-
-// Just before slot k of a frame rate: ceil(k / fps seconds) - 1 ns (k >= 1).
-constexpr uint64_t CaptureSampleInstant(uint64_t k, int fps) {
-  const uint64_t rate = static_cast<uint64_t>(fps);
-  return (k * 1'000'000'000ull + rate - 1) / rate - 1;
-}
-
-// At 50 fps, the latest instant of slot k: just before tick 2k + 1.
-constexpr uint64_t CaptureOddInstant(uint64_t k) { return CaptureSampleInstant(k, 50) + 10'000'000; }
 
 // Seconds between the contact sheet's pictures.
 inline constexpr uint64_t kContactSheetInterval = 5'000'000'000ull;
@@ -100,7 +85,7 @@ class CaptureHost : public VirtualClockHost, private AudioSink {
   const char* const* sceneName_;
   int width_;
   int height_;
-  uint64_t nextSlot_ = 1;
+  FrameSlots slots_;
   uint64_t nextSheetTime_ = kContactSheetInterval;
   uint64_t stopTime_;  // UINT64_MAX: the whole show
   bool stopRequested_ = false;
