@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/bench_cpu_level.h"
 #include "pipeline/decode_mesh.h"
 #include "pipeline/env_coords.h"
 #include "pipeline/face_sort.h"
@@ -129,7 +130,9 @@ BENCHMARK(BM_FillMaskFrameTriangles);
 // The filling of the mask in 16 poses of its swing, one frame per
 // iteration: as in the scene, a frame's faces differ from the last frame's,
 // so the branch predictor cannot learn one frame's faces as it does above.
-void BM_FillMaskTrianglesManyPoses(benchmark::State& state) {
+void BM_FillMaskTrianglesManyPoses(benchmark::State& state, CpuLevel level) {
+  const BenchAtLevel at(state, level);
+  if (!at.running()) return;
   const std::vector<MaskFrame> poses = CaptureMaskSwing(16, 64, 96);
   size_t next = 0, triangles = 0;
   for (auto _ : state) {
@@ -142,16 +145,7 @@ void BM_FillMaskTrianglesManyPoses(benchmark::State& state) {
   }
   state.counters["triangles"] = benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FillMaskTrianglesManyPoses);
-
-// The portable scan converter alone, on the same frames (only where the
-// wide one would be chosen).
-void BM_FillMaskTrianglesManyPosesPortable(benchmark::State& state) {
-  UseFillerPath(FillerPath::kPortable);
-  BM_FillMaskTrianglesManyPoses(state);
-  UseFillerPath(FillerPath::kWide);
-}
-BENCHMARK(BM_FillMaskTrianglesManyPosesPortable);
+OXLIN_BENCHMARK_AT_EACH_LEVEL(BM_FillMaskTrianglesManyPoses);
 
 // The sort of one mask frame's keys alone.
 void BM_SortMaskFrameKeys(benchmark::State& state) {
@@ -168,11 +162,9 @@ BENCHMARK(BM_SortMaskFrameKeys);
 // The sorts of the mask's keys in 64 poses of its swing, one after another:
 // the sort meets new keys every frame, as in the pass, so the branch
 // predictor cannot learn one frame's scans as it does above. Per frame.
-void SortMaskKeysManyPoses(benchmark::State& state, FaceSortPath path) {
-  if (!UseFaceSortPath(path)) {
-    state.SkipWithError("this processor lacks the path");
-    return;
-  }
+void BM_SortMaskKeysManyPoses(benchmark::State& state, CpuLevel level) {
+  const BenchAtLevel at(state, level);
+  if (!at.running()) return;
   const std::vector<MaskFrame> poses = CaptureMaskSwing(64, 16, 24);
   std::vector<FaceOrderEntry> entries;
   size_t next = 0;
@@ -182,26 +174,8 @@ void SortMaskKeysManyPoses(benchmark::State& state, FaceSortPath path) {
     SortFaces(entries.data(), 1, static_cast<int16_t>(entries.size() - 1));
     benchmark::ClobberMemory();
   }
-  UseFaceSortPath(FaceSortPath::kFastest);
 }
-
-// The same on the fastest path this processor has.
-void BM_SortMaskKeysManyPoses(benchmark::State& state) {
-  SortMaskKeysManyPoses(state, FaceSortPath::kFastest);
-}
-BENCHMARK(BM_SortMaskKeysManyPoses);
-
-// The same on the AVX2 path, as on processors without AVX-512.
-void BM_SortMaskKeysManyPosesAvx2(benchmark::State& state) {
-  SortMaskKeysManyPoses(state, FaceSortPath::kAvx2);
-}
-BENCHMARK(BM_SortMaskKeysManyPosesAvx2);
-
-// The same on the portable path, as on any other processor.
-void BM_SortMaskKeysManyPosesPortable(benchmark::State& state) {
-  SortMaskKeysManyPoses(state, FaceSortPath::kPortable);
-}
-BENCHMARK(BM_SortMaskKeysManyPosesPortable);
+OXLIN_BENCHMARK_AT_EACH_LEVEL(BM_SortMaskKeysManyPoses);
 
 // One palette upload through the emulated DAC; the flashing passes make
 // several per frame.
@@ -238,19 +212,11 @@ void DrawMaskFrames(benchmark::State& state) {
   }
 }
 
-void BM_DrawEnvObjectFlashMask(benchmark::State& state) { DrawMaskFrames(state); }
-BENCHMARK(BM_DrawEnvObjectFlashMask);
-
-// The same on the paths every x86-64 processor has: the row-by-row filler,
-// the sort's plain lists.
-void BM_DrawEnvObjectFlashMaskPortable(benchmark::State& state) {
-  UseFillerPath(FillerPath::kPortable);
-  UseFaceSortPath(FaceSortPath::kPortable);
-  DrawMaskFrames(state);
-  UseFillerPath(FillerPath::kWide);  // the portable one where it cannot run
-  UseFaceSortPath(FaceSortPath::kFastest);
+void BM_DrawEnvObjectFlashMask(benchmark::State& state, CpuLevel level) {
+  const BenchAtLevel at(state, level);
+  if (at.running()) DrawMaskFrames(state);
 }
-BENCHMARK(BM_DrawEnvObjectFlashMaskPortable);
+OXLIN_BENCHMARK_AT_EACH_LEVEL(BM_DrawEnvObjectFlashMask);
 
 // The finale: the sphere tumbling at its closest, distance 500.
 void BM_DrawBumpObjectSphere(benchmark::State& state) {

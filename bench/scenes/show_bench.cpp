@@ -6,14 +6,11 @@
 
 #include <chrono>
 
-#include "effects/effect_loops.h"
-#include "pipeline/face_sort.h"
-#include "pipeline/triangle_fillers.h"
+#include "platform/cpu_level.h"
 #include "platform/virtual_clock_host.h"
 #include "shell/lookup_tables.h"
 #include "shell/program_sequence.h"
 #include "shell/shared_buffers.h"
-#include "sound/mixer_loops.h"
 #include "sound/sound_options.h"
 
 namespace {
@@ -24,22 +21,12 @@ class DroppingSink : public AudioSink {
   void WriteAudio(const int16_t*, int, int) override {}
 };
 
-// Which loops a run may use.
-enum class Loops {
-  kBest,      // the widest this processor runs
-  kSse2,      // what every x86-64 processor runs
-  kPortable,  // the plain loops, as on a processor without vector loops of ours
-};
-
-// RunProgram to its Shutdown once per iteration, with the given loops.
-void WholeShow(benchmark::State& state, Loops loops) {
-  const EffectLoops effectLoops = SelectedEffectLoops();
-  const MixerLoops mixerLoops = SelectedMixerLoops();
-  if (loops != Loops::kBest) {
-    UseFillerPath(FillerPath::kPortable);
-    UseFaceSortPath(FaceSortPath::kPortable);
-    SelectEffectLoops(loops == Loops::kSse2 ? EffectLoops::kSse2 : EffectLoops::kPortable);
-    SelectMixerLoops(loops == Loops::kSse2 ? MixerLoops::kSse2 : MixerLoops::kPortable);
+// RunProgram to its Shutdown once per iteration, at the given processor level.
+void BM_WholeShow(benchmark::State& state, CpuLevel level) {
+  const CpuLevel before = ActiveCpuLevel();
+  if (!UseCpuLevel(level)) {
+    state.SkipWithError("this processor lacks the level");
+    return;
   }
   DroppingSink sink;
   double showSeconds = 0;
@@ -65,21 +52,16 @@ void WholeShow(benchmark::State& state, Loops loops) {
     BuildSquareRowSqrtTables();
     state.ResumeTiming();
   }
-  UseFillerPath(FillerPath::kWide);  // the portable one where it cannot run
-  UseFaceSortPath(FaceSortPath::kFastest);
-  SelectEffectLoops(effectLoops);
-  SelectMixerLoops(mixerLoops);
+  UseCpuLevel(before);
   state.counters["show_s"] = showSeconds;
   state.counters["x_real_time"] =
       benchmark::Counter(showSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_WholeShow(benchmark::State& state) { WholeShow(state, Loops::kBest); }
-void BM_WholeShowSse2Loops(benchmark::State& state) { WholeShow(state, Loops::kSse2); }
-void BM_WholeShowPortableLoops(benchmark::State& state) { WholeShow(state, Loops::kPortable); }
-
-BENCHMARK(BM_WholeShow)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeShowSse2Loops)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeShowPortableLoops)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeShow, plain, CpuLevel::kPlain)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeShow, sse2, CpuLevel::kSse2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeShow, ssse3, CpuLevel::kSsse3)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeShow, avx2, CpuLevel::kAvx2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeShow, avx512, CpuLevel::kAvx512)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

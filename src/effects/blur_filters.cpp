@@ -23,7 +23,7 @@
 #define OXLIN_BLUR_AVX512 1
 #endif
 
-#include "effects/effect_loops.h"
+#include "platform/cpu_level.h"
 #include "shell/shared_buffers.h"
 
 namespace {
@@ -138,10 +138,10 @@ template <bool kFade>
 void PairFilter(uint8_t* buffer, uint16_t top) {
   uint16_t o = top;
 #if OXLIN_BLUR_AVX512
-  if (SelectedEffectLoops() == EffectLoops::kAvx512) o = PairBlocksAvx512<kFade>(buffer, o);
+  if (ActiveCpuLevel() >= CpuLevel::kAvx512) o = PairBlocksAvx512<kFade>(buffer, o);
 #endif
 #if defined(__SSE2__)
-  if (SelectedEffectLoops() != EffectLoops::kPortable) o = PairBlocks<kFade>(buffer, o);
+  if (ActiveCpuLevel() >= CpuLevel::kSse2) o = PairBlocks<kFade>(buffer, o);
 #endif
   for (; o >= 2; o = static_cast<uint16_t>(o - 2)) PairStep<kFade>(buffer, o);
 }

@@ -23,7 +23,7 @@
 #define OXLIN_TUNNEL_AVX512 1
 #endif
 
-#include "effects/effect_loops.h"
+#include "platform/cpu_level.h"
 #include "shell/frame_clock.h"
 #include "shell/shared_buffers.h"
 
@@ -202,7 +202,7 @@ __attribute__((target("avx512f"))) void DrawTunnelDoubledAvx512(uint16_t shift, 
 // The finale's tunnel, one frame.
 void DrawTunnelDoubled() {
 #if OXLIN_TUNNEL_AVX512
-  if (SelectedEffectLoops() == EffectLoops::kAvx512) {
+  if (ActiveCpuLevel() >= CpuLevel::kAvx512) {
     const uint16_t layerShift = LayerShift();
     DrawTunnelDoubledAvx512(BaseShift(), layerShift, static_cast<uint16_t>(layerShift - FrameStepDouble));
     TunnelShiftU = static_cast<uint16_t>(TunnelShiftU + TunnelShiftStep);
@@ -236,7 +236,7 @@ void DrawTunnelBase() {
   uint8_t* const screen = ScreenBuffer;
   // Eight pairs (16 pixels) at a time from offset 2.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
-  const bool vectors = SelectedEffectLoops() != EffectLoops::kPortable;
+  const bool vectors = ActiveCpuLevel() >= CpuLevel::kSse2;
   for (; vectors && done + 16 < 32002; done += 16) {
     const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
     const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, shiftLanes);
@@ -267,7 +267,7 @@ void AddTunnelLayer() {
   // distances from the block's start in two sets of lanes.
   const __m128i shiftLanes = _mm_set1_epi16(static_cast<short>(shift));
   const __m128i depthShiftLanes = _mm_set1_epi16(static_cast<short>(depthShift));
-  const bool vectors = SelectedEffectLoops() != EffectLoops::kPortable;
+  const bool vectors = ActiveCpuLevel() >= CpuLevel::kSse2;
   for (; vectors && done + 16 < 32321; done += 16) {
     const __m128i a = MaskedCoordinateLanes(map, done, shiftLanes);
     const __m128i b = MaskedCoordinateLanes(map, done + kDepthWordDistance, depthShiftLanes);

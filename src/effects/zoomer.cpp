@@ -8,7 +8,7 @@
 #define OXLIN_ZOOM_SHUFFLES 1
 #endif
 
-#include "effects/effect_loops.h"
+#include "platform/cpu_level.h"
 #include "platform/vga.h"
 #include "shell/shared_buffers.h"
 
@@ -68,7 +68,7 @@ uint16_t ZoomRowDirect(uint8_t* screen, const uint8_t* source, uint16_t p, uint1
     return 0;
   }
 #if OXLIN_ZOOM_SHUFFLES
-  if (SelectedEffectLoops() >= EffectLoops::kSsse3) return ZoomRowShuffled(screen, row, fx, z);
+  if (ActiveCpuLevel() >= CpuLevel::kSsse3) return ZoomRowShuffled(screen, row, fx, z);
 #endif
   uint32_t sum = fx;
   for (int x = 0; x < kWidth; x += 4) {

@@ -44,6 +44,7 @@
 
 #include "pipeline/face_sort_scheme.h"
 #include "pipeline/face_sort_vectors.h"
+#include "platform/cpu_level.h"
 
 namespace {
 
@@ -108,21 +109,14 @@ uint64_t Shadow[kShadowCapacity + kVectorSlack];
 int32_t AtMostPivot[kShadowCapacity + 1 + kVectorSlack];
 int32_t AtLeastPivot[kShadowCapacity + 1 + kVectorSlack];
 
-// The vector path's parts in use; none while tests ask for the portable path.
+// The vector path's parts for the active level: none below avx2.
 const FaceSortVectorPath kNoVectorPath{nullptr, nullptr, nullptr, nullptr};
-const FaceSortVectorPath* vectorPath = nullptr;
 
-// The fastest vector path this processor has, or none.
-const FaceSortVectorPath& FastestVectorPath() {
-  if (Avx512FaceSortPath().buildLists != nullptr) return Avx512FaceSortPath();
-  if (Avx2FaceSortPath().buildLists != nullptr) return Avx2FaceSortPath();
-  return kNoVectorPath;
-}
-
-// The vector path's parts: the fastest, unless tests chose otherwise.
 const FaceSortVectorPath& VectorPath() {
-  if (vectorPath == nullptr) vectorPath = &FastestVectorPath();
-  return *vectorPath;
+  const CpuLevel level = ActiveCpuLevel();
+  if (level >= CpuLevel::kAvx512) return Avx512FaceSortPath();
+  if (level >= CpuLevel::kAvx2) return Avx2FaceSortPath();
+  return kNoVectorPath;
 }
 
 // One partition of the shadow range [lo, hi] around the key at lo, from the
@@ -214,16 +208,6 @@ void SortInPlace(FaceOrderEntry* entries, int32_t lo, int32_t hi) {
 }
 
 }  // namespace
-
-// Tests compare the vector paths with the portable one.
-bool UseFaceSortPath(FaceSortPath path) {
-  const FaceSortVectorPath* chosen = path == FaceSortPath::kFastest ? &FastestVectorPath()
-                                     : path == FaceSortPath::kAvx2  ? &Avx2FaceSortPath()
-                                                                    : &kNoVectorPath;
-  if (path == FaceSortPath::kAvx2 && chosen->buildLists == nullptr) return false;
-  vectorPath = chosen;
-  return true;
-}
 
 // Sorts positions lo..hi in place, largest key first.
 void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi) {

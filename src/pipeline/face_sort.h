@@ -7,10 +7,8 @@
 // exact scheme produces (not stable). Any range depth is safe: the ranges
 // still to sort are kept on a small explicit stack.
 //
-//   UseFaceSortPath(FaceSortPath::kPortable);   // tests: the path every target has
-//
-// Where the processor has vector instructions (AVX-512, else AVX2) the sort
-// uses them; the order is the same on every path.
+// At the avx2 and avx512 processor levels (ActiveCpuLevel) the sort builds
+// its partition lists with vectors; the order is the same at every level.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +16,3 @@
 #include "pipeline/mesh_records.h"
 
 void SortFaces(FaceOrderEntry* entries, int16_t lo, int16_t hi);
-
-enum class FaceSortPath { kFastest, kAvx2, kPortable };
-
-// Makes SortFaces take the given path from now on; false, and no change,
-// where this processor or target lacks it.
-bool UseFaceSortPath(FaceSortPath path);

@@ -75,13 +75,7 @@ __attribute__((target("avx2,popcnt"))) PartitionListCounts BuildPartitionListsAv
 }  // namespace
 
 const FaceSortVectorPath& Avx2FaceSortPath() {
-  static const FaceSortVectorPath path = [] {
-    FaceSortVectorPath found{nullptr, nullptr, nullptr, nullptr};
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
-      found.buildLists = BuildPartitionListsAvx2;
-    }
-    return found;
-  }();
+  static const FaceSortVectorPath path{BuildPartitionListsAvx2, nullptr, nullptr, nullptr};
   return path;
 }
 

@@ -190,15 +190,13 @@ __attribute__((target("avx512f,bmi2,popcnt"))) void SortShortRangeAvx512(uint64_
 
 const FaceSortVectorPath& Avx512FaceSortPath() {
   static const FaceSortVectorPath path = [] {
-    FaceSortVectorPath found{nullptr, nullptr, nullptr, nullptr};
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt") &&
-        __builtin_cpu_supports("bmi2")) {
-      found.buildLists = BuildPartitionListsAvx512;
-      found.sortShort = SortShortRangeAvx512;
-      if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
-        found.toWords = ToShadowWordsAvx512;
-        found.fromWords = FromShadowWordsAvx512;
-      }
+    FaceSortVectorPath found{BuildPartitionListsAvx512, SortShortRangeAvx512, nullptr, nullptr};
+    // The word conversions also need VBMI's byte permutes, which not every
+    // AVX-512 processor has.
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512vbmi")) {
+      found.toWords = ToShadowWordsAvx512;
+      found.fromWords = FromShadowWordsAvx512;
     }
     return found;
   }();

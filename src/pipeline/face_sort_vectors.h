@@ -9,8 +9,9 @@
 //   //   whose key is at least that key, ascending too (read from the top).
 //   if (path.sortShort) path.sortShort(words + lo, count);   // count <= kLongestShortRange
 //
-// Every member is nullptr where the processor or the target lacks what it
-// needs; the sort then takes its portable code for that part.
+// The sort asks for a path only at the processor level it needs (avx512,
+// avx2). Every member is nullptr where the target or the processor lacks
+// what it needs; the sort then takes its portable code for that part.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,5 @@ struct FaceSortVectorPath {
 // The AVX-512 path, as far as this processor runs it (checked once).
 const FaceSortVectorPath& Avx512FaceSortPath();
 
-// The AVX2 path (lists only), where this processor runs it.
+// The AVX2 path (lists only).
 const FaceSortVectorPath& Avx2FaceSortPath();

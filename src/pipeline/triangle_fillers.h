@@ -28,15 +28,6 @@ void FillTexTriangle256(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t 
 void FillShadeTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                        int16_t u1, int16_t v1, int16_t u2, int16_t v2, int16_t u3, int16_t v3);
 
-// The scan converter behind the fillers: they start with the wide one where
-// this processor runs it; tests switch between the two to check that both
-// write the same pixels.
-//
-//   if (FillerPathAvailable(FillerPath::kWide)) UseFillerPath(FillerPath::kWide);
-enum class FillerPath : uint8_t {
-  kPortable,  // row by row, pixel by pixel, any machine
-  kWide,      // 16 rows at a time, texels by gathers; x86-64 with AVX-512 (F, BW, VL, DQ, CD)
-};
-
-bool FillerPathAvailable(FillerPath path);
-void UseFillerPath(FillerPath path);
+// The scan converter behind them follows ActiveCpuLevel(): at avx512 the
+// wide one (16 rows at a time, texels by gathers), below it row by row.
+// Both write the same pixels.

@@ -8,7 +8,7 @@
 // next, and here a face has few. Faces taller, or with spans wider, than
 // the reciprocal table (1024) take the row-by-row scan.
 //
-//   if (CanScanWide()) ScanTriangleWide<Texel128Rule>(a, b, c);
+//   if (ActiveCpuLevel() >= CpuLevel::kAvx512) ScanTriangleWide<Texel128Rule>(a, b, c);
 //
 // Only for x86-64 processors with AVX-512 F, BW, VL, DQ and CD; the caller checks.
 #pragma once
@@ -35,14 +35,6 @@
 #define OXLIN_WIDE_SCAN_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512cd")))
 
 namespace triangle_scan {
-
-// Whether this processor can run the wide scan converter.
-inline bool CanScanWide() {
-  __builtin_cpu_init();  // may run before main, from a static initialiser
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-         __builtin_cpu_supports("avx512cd");
-}
 
 // The 32-bit words at base + 4 * index in the lanes of the mask, src elsewhere.
 // Unoptimised builds make the gathers macros that convert the mask to a

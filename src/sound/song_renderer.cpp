@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "sound/interpolation_kernels.h"
-#include "sound/mixer_loops.h"
+#include "platform/cpu_level.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -142,10 +142,10 @@ void MixBlock(SongRenderer& renderer, int16_t* out, int frames) {
   int k = 0;
   for (; k < frames && renderer.masterRampFrames > 0; ++k) PutFrame(renderer, out, k);
 #if defined(__SSE2__)
-  if (renderer.settings.stereo && SelectedMixerLoops() != MixerLoops::kPortable) {
+  if (renderer.settings.stereo && ActiveCpuLevel() >= CpuLevel::kSse2) {
     const int64_t gain = static_cast<int64_t>(renderer.masterGain) * renderer.outputScale;
 #if OXLIN_RENDERER_AVX2
-    if (SelectedMixerLoops() == MixerLoops::kAvx2) k += PutStereoEights(accumulator + 2 * k, out + 2 * k, frames - k, gain);
+    if (ActiveCpuLevel() >= CpuLevel::kAvx2) k += PutStereoEights(accumulator + 2 * k, out + 2 * k, frames - k, gain);
 #endif
     k += PutStereoFours(accumulator + 2 * k, out + 2 * k, frames - k, gain);
   }

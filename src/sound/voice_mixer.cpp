@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "sound/interpolation_kernels.h"
-#include "sound/mixer_loops.h"
+#include "platform/cpu_level.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -183,7 +183,7 @@ uint64_t MixSteady(const int16_t* buffer, uint64_t position, uint64_t step, int3
                    int32_t left, int32_t right, SincFetch fetch) {
   int done = 0;
 #if OXLIN_MIXER_AVX2
-  if (SelectedMixerLoops() == MixerLoops::kAvx2) done = MixSincEights(buffer, position, step, out, frames, left, right, fetch.bank);
+  if (ActiveCpuLevel() >= CpuLevel::kAvx2) done = MixSincEights(buffer, position, step, out, frames, left, right, fetch.bank);
 #endif
   done += MixSincFours(buffer, position, step, out + 2 * done, frames - done, left, right, fetch.bank);
   return MixOneByOne(buffer, position, step, out + 2 * done, frames - done, left, right, fetch);
@@ -287,7 +287,7 @@ void MixVoiceInto(MixVoice& voice, int32_t* accumulator, int frames, SoundInterp
     case SoundInterpolation::kBandLimited: {
       const int16_t* bank = SincBank(SincBankForStep(voice.step));
 #if defined(__SSE2__)
-      if (SelectedMixerLoops() != MixerLoops::kPortable) {
+      if (ActiveCpuLevel() >= CpuLevel::kSse2) {
         MixWith(voice, accumulator, frames, SincFetch{bank});
         break;
       }

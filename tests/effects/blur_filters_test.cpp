@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/cpu_levels.h"
 #include "image_helpers.h"
 #include "shell/shared_buffers.h"
 
@@ -136,8 +137,9 @@ TEST(PairFilters, MatchThePlainPairFilterOnRandomImages) {
   const Filter filters[] = {{"BlurScreenWords", BlurScreenWords, ScreenBuffer, 64320, false},
                             {"FireBlur", FireBlur, Texture256, 64000, true}};
   std::vector<uint8_t> expected(kImageBufferBytes);
-  for (EffectLoops loops : EffectLoopsHere()) {
-    SelectEffectLoops(loops);
+  const KeepCpuLevel keep;
+  for (CpuLevel level : CpuLevelsHere()) {
+    UseCpuLevel(level);
     for (const Filter& f : filters) {
       for (const RandomCase& c : kRandomCases) {
         FillRandom(f.buffer, kImageBufferBytes, c.maxValue, c.seed);
@@ -145,11 +147,10 @@ TEST(PairFilters, MatchThePlainPairFilterOnRandomImages) {
         ReferencePairFilter(expected.data(), f.first, f.fade);
         f.run();
         ASSERT_EQ(Snapshot(f.buffer, kImageBufferBytes), expected)
-            << f.name << ", values up to " << c.maxValue << ", loops " << static_cast<int>(loops);
+            << f.name << ", values up to " << c.maxValue << ", level " << CpuLevelName(level);
       }
     }
   }
-  SelectEffectLoops(BestEffectLoops());
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // Small helpers the effects tests share: pixel access in 320-wide images,
-// reproducible random contents and the effect loops to check.
+// reproducible random contents.
 #pragma once
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
-#include "effects/effect_loops.h"
 
 // Pixel (x, y) of a 320-wide image.
 inline uint8_t& At320(uint8_t* image, int x, int y) { return image[320 * y + x]; }
@@ -23,11 +22,3 @@ inline std::vector<uint8_t> Snapshot(const uint8_t* buffer, int count) {
   return std::vector<uint8_t>(buffer, buffer + count);
 }
 
-// The effect loops this processor runs, the plain ones first.
-inline std::vector<EffectLoops> EffectLoopsHere() {
-  std::vector<EffectLoops> loops;
-  for (EffectLoops kind : {EffectLoops::kPortable, EffectLoops::kSse2, EffectLoops::kSsse3, EffectLoops::kAvx512}) {
-    if (kind <= BestEffectLoops()) loops.push_back(kind);
-  }
-  return loops;
-}

@@ -11,6 +11,7 @@
 #include "data/embedded_data.h"
 #include "effects/packed_images.h"
 #include "effects/tunnel_map.h"
+#include "support/cpu_levels.h"
 #include "image_helpers.h"
 #include "shell/frame_clock.h"
 #include "shell/shared_buffers.h"
@@ -140,8 +141,9 @@ void ReferenceLayers(uint8_t* screen, const uint8_t* map, const uint8_t* texture
 TEST_F(TunnelLayers, BothLayersMatchThePlainStatementOnRandomMaps) {
   const uint16_t shifts[] = {0x0000, 0x0100, 0x7F00, 0xFF00, 0x3C55};
   std::vector<uint8_t> expected(kImageBufferBytes);
-  for (EffectLoops loops : EffectLoopsHere()) {
-    SelectEffectLoops(loops);
+  const KeepCpuLevel keep;
+  for (CpuLevel level : CpuLevelsHere()) {
+    UseCpuLevel(level);
     uint32_t seed = 20;
     for (uint16_t shift : shifts) {
       FillRandom(TunnelMap, kImageBufferBytes, 255, seed++);
@@ -155,10 +157,9 @@ TEST_F(TunnelLayers, BothLayersMatchThePlainStatementOnRandomMaps) {
       DrawTunnelBase();
       AddTunnelLayer();
       ASSERT_EQ(Snapshot(ScreenBuffer, kImageBufferBytes), expected)
-          << "shift " << shift << " loops " << static_cast<int>(loops);
+          << "shift " << shift << " level " << CpuLevelName(level);
     }
   }
-  SelectEffectLoops(BestEffectLoops());
 }
 
 // DrawTunnelDoubled may draw both layers in one pass: every loop leaves the
@@ -172,17 +173,17 @@ TEST_F(TunnelLayers, DoubledFrameIsTheSameWithEveryLoop) {
     const std::vector<uint8_t> start = Snapshot(ScreenBuffer, kImageBufferBytes);
     FrameStepDouble = 18;
     std::vector<uint8_t> plain;
-    for (EffectLoops loops : EffectLoopsHere()) {
-      SelectEffectLoops(loops);
+    const KeepCpuLevel keep;
+    for (CpuLevel level : CpuLevelsHere()) {
+      UseCpuLevel(level);
       std::memcpy(ScreenBuffer, start.data(), kImageBufferBytes);
       TunnelShiftU = shift;
       DrawTunnelDoubled();
       if (plain.empty()) plain = Snapshot(ScreenBuffer, kImageBufferBytes);
       ASSERT_EQ(Snapshot(ScreenBuffer, kImageBufferBytes), plain)
-          << "shift " << shift << " loops " << static_cast<int>(loops);
+          << "shift " << shift << " level " << CpuLevelName(level);
     }
   }
-  SelectEffectLoops(BestEffectLoops());
 }
 
 // Tunnel row q ends on screen rows 2q + 2 and 2q + 3, four bytes on: row

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/cpu_levels.h"
 #include "image_helpers.h"
 #include "platform/vga.h"
 #include "shell/shared_buffers.h"
@@ -59,8 +60,9 @@ TEST_F(Zoom, Z0FillsTheScreenWithPixel160_103) {
 // Every loop this processor runs is checked.
 TEST_F(Zoom, CarriesTheHorizontalFractionFromRowToRow) {
   const uint16_t zooms[] = {256, 255, 193, 130, 66, 3, 0};
-  for (EffectLoops loops : EffectLoopsHere()) {
-    SelectEffectLoops(loops);
+  const KeepCpuLevel keep;
+  for (CpuLevel level : CpuLevelsHere()) {
+    UseCpuLevel(level);
     for (uint16_t z : zooms) {
       std::memset(VideoMemory(), 0xEE, 65536);
       DrawZoom(z);
@@ -71,13 +73,12 @@ TEST_F(Zoom, CarriesTheHorizontalFractionFromRowToRow) {
         for (int x = 0; x < 320; ++x) {
           const int source = rowStart + (carried + x * z) / 256;
           ASSERT_EQ(Screen(x, 4 + k), ScreenBuffer[source])
-              << "z " << z << " at " << x << "," << k << " loops " << static_cast<int>(loops);
+              << "z " << z << " at " << x << "," << k << " level " << CpuLevelName(level);
         }
       }
       ExpectBordersUntouched();
     }
   }
-  SelectEffectLoops(BestEffectLoops());
 }
 
 // Past 256 the rule still takes 256 off only once per pixel, so fx grows

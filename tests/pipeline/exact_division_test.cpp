@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/cpu_level.h"
 #include "pipeline/exact_division.h"
 #include "pipeline/wide_triangle_scan.h"
 
@@ -51,7 +52,7 @@ OXLIN_WIDE_SCAN_TARGET void DivideLanes(const int32_t* dividends, const int32_t*
 }
 
 TEST(ExactDivision, LanesMatchTruncatingDivision) {
-  if (!triangle_scan::CanScanWide()) GTEST_SKIP() << "no AVX-512 on this processor";
+  if (ProcessorCpuLevel() < CpuLevel::kAvx512) GTEST_SKIP() << "no AVX-512 on this processor";
   std::mt19937 random(8);
   // Each divisor in one lane, beside random divisors up to 16 (a block that
   // takes its multipliers from the permute alone) or up to 1024 (the gather too).

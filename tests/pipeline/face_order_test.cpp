@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "support/cpu_levels.h"
 #include "pipeline/face_sort.h"
 #include "pipeline/face_winding.h"
 
@@ -65,24 +66,11 @@ std::vector<int> FaceNumbers(const std::vector<FaceOrderEntry>& e) {
   return faces;
 }
 
-// Every sort test runs on each path this processor has: the portable one,
-// AVX2 and the fastest (AVX-512 where there is one).
-class SortFacesOnEachPath : public testing::TestWithParam<FaceSortPath> {
- protected:
-  void SetUp() override {
-    if (!UseFaceSortPath(GetParam())) GTEST_SKIP() << "this processor lacks the path";
-  }
-  void TearDown() override { UseFaceSortPath(FaceSortPath::kFastest); }
-};
+// Every sort test runs at each processor level: the plain lists below
+// avx2, AVX2's and AVX-512's above.
+class SortFacesOnEachPath : public AtEachCpuLevel {};
 
-INSTANTIATE_TEST_SUITE_P(Paths, SortFacesOnEachPath,
-                         testing::Values(FaceSortPath::kPortable, FaceSortPath::kAvx2,
-                                         FaceSortPath::kFastest),
-                         [](const testing::TestParamInfo<FaceSortPath>& path) {
-                           return path.param == FaceSortPath::kPortable ? "Portable"
-                                  : path.param == FaceSortPath::kAvx2   ? "Avx2"
-                                                                        : "Fastest";
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, SortFacesOnEachPath, testing::ValuesIn(kAllCpuLevels), CpuLevelTestName);
 
 TEST_P(SortFacesOnEachPath, OrdersOfTheExamples) {
   struct Case {

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
+#include "support/cpu_levels.h"
 #include "pipeline/projection.h"
 #include "pipeline/rotation.h"
+#include "shell/shared_buffers.h"
 
 namespace {
 
@@ -17,7 +21,7 @@ struct SmallBlock {
 
 Vec3 RotateOne(Vec3 p, int16_t ax, int16_t ay, int16_t az) {
   SmallBlock source{{{}, p}}, destination{};
-  RotateVertices(source.records, destination.records, 1, ax, ay, az);
+  ::RotateVertices(source.records, destination.records, 1, ax, ay, az);
   return destination.records[1];
 }
 
@@ -27,13 +31,17 @@ Vec3 ProjectOne(Vec3 p, int32_t distance) {
   return block.records[1];
 }
 
+// Every rotation test runs at each processor level (the AVX2 copy at avx2 and up).
+class RotateVertices : public AtEachCpuLevel {};
+INSTANTIATE_TEST_SUITE_P(Levels, RotateVertices, testing::ValuesIn(kAllCpuLevels), CpuLevelTestName);
+
 struct RotationCase {
   Vec3 in;
   int16_t ax, ay, az;
   Vec3 out;
 };
 
-TEST(RotateVertices, Cases) {
+TEST_P(RotateVertices, Cases) {
   const RotationCase cases[] = {
       {{100, 0, 0}, 0, 256, 0, {0, 0, -100}},  // a quarter turn about y brings +x to the viewer
       {{0, 1, 0}, 128, 0, 0, {0, 0, -1}},      // (0*181 - 181) >> 8 = -1
@@ -54,7 +62,7 @@ TEST(RotateVertices, Cases) {
   }
 }
 
-TEST(RotateVertices, AnglesAreMaskedTo10Bits) {
+TEST_P(RotateVertices, AnglesAreMaskedTo10Bits) {
   const Vec3 p{37, -91, 55};
   struct Pair {
     int16_t angle, same;
@@ -72,11 +80,11 @@ TEST(RotateVertices, AnglesAreMaskedTo10Bits) {
   }
 }
 
-TEST(RotateVertices, InPlaceGivesTheSameAsIntoAnotherBlockAndCountIsExact) {
+TEST_P(RotateVertices, InPlaceGivesTheSameAsIntoAnotherBlockAndCountIsExact) {
   SmallBlock source{{{}, {100, -37, 12}, {-5, 250, -125}, {9, 9, 9}}}, other{};
   other.records[3] = {1, 2, 3};
-  RotateVertices(source.records, other.records, 2, 300, -77, 1000);
-  RotateVertices(source.records, source.records, 2, 300, -77, 1000);
+  ::RotateVertices(source.records, other.records, 2, 300, -77, 1000);
+  ::RotateVertices(source.records, source.records, 2, 300, -77, 1000);
   for (int i = 1; i <= 2; ++i) {
     EXPECT_EQ(source.records[i].x, other.records[i].x);
     EXPECT_EQ(source.records[i].y, other.records[i].y);
@@ -84,6 +92,40 @@ TEST(RotateVertices, InPlaceGivesTheSameAsIntoAnotherBlockAndCountIsExact) {
   }
   EXPECT_EQ(other.records[3].x, 1);  // beyond the count
   EXPECT_EQ(source.records[3].x, 9);
+}
+
+// (a*ca + b*cb) >> 8 as 32-bit wrapping arithmetic, written out.
+int32_t TurnOnce(int32_t a, int32_t ca, int32_t b, int32_t cb) {
+  const uint32_t sum = static_cast<uint32_t>(a) * static_cast<uint32_t>(ca) + static_cast<uint32_t>(b) * static_cast<uint32_t>(cb);
+  return static_cast<int32_t>(sum) >> 8;
+}
+
+// Blocks long enough for the vector loop and its tail, with values that
+// wrap, against the rotation written out record by record.
+TEST_P(RotateVertices, LongBlocksMatchTheRotationRecordByRecord) {
+  std::mt19937 random(17);
+  std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX), small(-30000, 30000);
+  for (int16_t count : {int16_t{7}, int16_t{8}, int16_t{9}, int16_t{31}, int16_t{1000}}) {
+    std::vector<Vec3> source(static_cast<size_t>(count) + 2), destination(source.size());
+    for (Vec3& v : source) v = count == 31 ? Vec3{any(random), any(random), any(random)}
+                                           : Vec3{small(random), small(random), small(random)};
+    const int16_t ax = static_cast<int16_t>(random() % 2048), ay = static_cast<int16_t>(random() % 2048),
+                  az = static_cast<int16_t>(random() % 2048);
+    ::RotateVertices(source.data(), destination.data(), count, ax, ay, az);
+    const int32_t s1 = SineTable[ax & 1023], c1 = CosineTable[ax & 1023];
+    const int32_t s2 = SineTable[ay & 1023], c2 = CosineTable[ay & 1023];
+    const int32_t s3 = SineTable[az & 1023], c3 = CosineTable[az & 1023];
+    for (int i = 1; i <= count; ++i) {
+      const Vec3 p = source[static_cast<size_t>(i)];
+      const int32_t y1 = TurnOnce(p.y, c1, p.z, s1), z1 = TurnOnce(p.z, c1, p.y, -s1);
+      const int32_t x2 = TurnOnce(p.x, c2, z1, s2), z2 = TurnOnce(z1, c2, p.x, -s2);
+      const Vec3 r = destination[static_cast<size_t>(i)];
+      ASSERT_EQ(r.x, TurnOnce(x2, c3, y1, s3)) << "record " << i << " of " << count;
+      ASSERT_EQ(r.y, TurnOnce(y1, c3, x2, -s3)) << "record " << i << " of " << count;
+      ASSERT_EQ(r.z, z2) << "record " << i << " of " << count;
+    }
+    EXPECT_EQ(destination.back().x, 0) << "nothing written past the count";
+  }
 }
 
 struct ProjectionCase {

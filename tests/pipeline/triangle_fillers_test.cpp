@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/cpu_levels.h"
 #include "pipeline/triangle_fillers.h"
 #include "reference_filler.h"
 #include "shell/shared_buffers.h"
@@ -37,25 +38,12 @@ void PrepareTexture256() {
   }
 }
 
-// Selects the path under test; skips a path this processor cannot run and
-// puts the widest one back afterwards.
-class OnFillerPath : public testing::TestWithParam<FillerPath> {
+// Every filler test runs at each processor level (the wide scan converter
+// at avx512, row by row below it).
+class TriangleFillers : public AtEachCpuLevel {
  protected:
   void SetUp() override {
-    if (!FillerPathAvailable(GetParam())) GTEST_SKIP() << "path not available on this processor";
-    UseFillerPath(GetParam());
-  }
-  void TearDown() override { UseFillerPath(FillerPath::kWide); }
-};
-
-std::string PathName(const testing::TestParamInfo<FillerPath>& info) {
-  return info.param == FillerPath::kWide ? "Wide" : "Portable";
-}
-
-class TriangleFillers : public OnFillerPath {
- protected:
-  void SetUp() override {
-    OnFillerPath::SetUp();
+    AtEachCpuLevel::SetUp();
     if (IsSkipped()) return;
     std::memset(ScreenBuffer, kUntouched, kImageBufferBytes);
     PrepareTexture256();
@@ -213,7 +201,7 @@ void CompareWithReference(PixelRule rule, Filler filler, uint32_t seed) {
   }
 }
 
-using TriangleFillersProperty = OnFillerPath;
+using TriangleFillersProperty = AtEachCpuLevel;
 
 TEST_P(TriangleFillersProperty, Tex128MatchesTheReference) {
   CompareWithReference(PixelRule::kTexel128, FillTexTriangle128, 1);
@@ -227,9 +215,9 @@ TEST_P(TriangleFillersProperty, ShadeMatchesTheReference) {
   CompareWithReference(PixelRule::kShade, FillShadeTriangle, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TriangleFillers,
-                         testing::Values(FillerPath::kPortable, FillerPath::kWide), PathName);
-INSTANTIATE_TEST_SUITE_P(Paths, TriangleFillersProperty,
-                         testing::Values(FillerPath::kPortable, FillerPath::kWide), PathName);
+INSTANTIATE_TEST_SUITE_P(Levels, TriangleFillers,
+                         testing::ValuesIn(kAllCpuLevels), CpuLevelTestName);
+INSTANTIATE_TEST_SUITE_P(Levels, TriangleFillersProperty,
+                         testing::ValuesIn(kAllCpuLevels), CpuLevelTestName);
 
 }  // namespace

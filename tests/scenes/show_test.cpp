@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu_level.h"
 #include "platform/vga.h"
 #include "platform/dos_files.h"
 #include "platform/virtual_clock_host.h"
@@ -103,11 +104,14 @@ struct ShowRecord {
 };
 
 // Runs this test program again for the recording test alone and reads its record.
-ShowRecord RunShowInFreshProcess(const std::string& recordPath) {
+// With a `level`, the run uses that processor level (as a user would ask for
+// it, through the environment).
+ShowRecord RunShowInFreshProcess(const std::string& recordPath, const char* level = nullptr) {
   std::remove(recordPath.c_str());
   pid_t child = fork();
   if (child == 0) {
     setenv(kRecordVariable, recordPath.c_str(), 1);
+    if (level != nullptr) setenv("OXLIN_CPU_LEVEL", level, 1);
     execl("/proc/self/exe", "test_scenes", "--gtest_filter=ShowRun.DISABLED_RecordOneRun",
           "--gtest_also_run_disabled_tests", "--gtest_brief=1", static_cast<char*>(nullptr));
     _exit(127);
@@ -252,6 +256,23 @@ TEST(Show, PlaysTheSevenScenesOnTheirCuesAndTwoRunsAreAlike) {
   EXPECT_EQ(first.audioHash, second.audioHash) << "the same audio";
   EXPECT_EQ(first.audioFrames, second.audioFrames);
   EXPECT_EQ(first.exitTime, second.exitTime);
+}
+
+// Every processor level this machine runs draws the same frames and mixes
+// the same sound as the highest.
+TEST(Show, EveryProcessorLevelGivesTheSamePicturesAndSound) {
+  const std::string directory = testing::TempDir();
+  const ShowRecord highest = RunShowInFreshProcess(directory + "oxlin_show_levels.txt");
+  ASSERT_GT(highest.boundaries.size(), 6000u);
+  for (CpuLevel level : CpuLevelsHere()) {
+    if (level == ProcessorCpuLevel()) continue;
+    const ShowRecord other = RunShowInFreshProcess(directory + "oxlin_show_levels.txt", CpuLevelName(level));
+    EXPECT_EQ(other.exitStatus, 0) << CpuLevelName(level);
+    EXPECT_EQ(other.boundaries.size(), highest.boundaries.size()) << CpuLevelName(level);
+    EXPECT_EQ(other.pictureHash, highest.pictureHash) << CpuLevelName(level);
+    EXPECT_EQ(other.audioHash, highest.audioHash) << CpuLevelName(level);
+    EXPECT_EQ(other.audioFrames, highest.audioFrames) << CpuLevelName(level);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // per-frame loops: for each interpolation, stereo and mono, through volume
 // ramps, master volume changes in the middle of blocks, loops, ended
 // samples, the three filter banks and saturation.
-#include "sound/mixer_loops.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cpu_levels.h"
 #include "mod_builder.h"
 #include "sound/mod_loader.h"
 #include "sound/song_renderer.h"
@@ -56,12 +56,13 @@ struct LoopsCase {
 void PrintTo(const LoopsCase& c, std::ostream* out) { *out << c.name; }
 
 // Ten seconds in uneven chunks, the master volume moved every few chunks,
-// with `loops` selected.
-std::vector<int16_t> Render(const ModModule& module, const LoopsCase& c, MixerLoops loops) {
+// at processor level `level`.
+std::vector<int16_t> Render(const ModModule& module, const LoopsCase& c, CpuLevel level) {
   constexpr int kChunk = 1237;
   const int chunks = c.mixRate * 10 / kChunk;
   static const int kVolumes[] = {64, 20, 0, 64, 47, 63};
-  SelectMixerLoops(loops);
+  const KeepCpuLevel keep;
+  UseCpuLevel(level);
   auto renderer = std::make_unique<SongRenderer>();
   StartSongRenderer(*renderer, &module, MixSettings{c.mixRate, c.stereo, c.interpolation, c.separationPercent});
   const int channels = c.stereo ? 2 : 1;
@@ -70,7 +71,6 @@ std::vector<int16_t> Render(const ModModule& module, const LoopsCase& c, MixerLo
     if (chunk % 7 == 3) SetSongMasterVolume(*renderer, kVolumes[(chunk / 7) % 6]);
     RenderSong(*renderer, pcm.data() + static_cast<size_t>(chunk * kChunk * channels), kChunk);
   }
-  SelectMixerLoops(BestMixerLoops());
   return pcm;
 }
 
@@ -81,14 +81,14 @@ TEST_P(MixerLoopsTest, EveryLoopGivesThePortableBits) {
   const std::vector<uint8_t> bytes = c.build();
   ModModule module;
   ASSERT_EQ(ParseModModule(bytes.data(), bytes.size(), module), ModLoadStatus::kOk);
-  const std::vector<int16_t> portable = Render(module, c, MixerLoops::kPortable);
-  for (MixerLoops loops : {MixerLoops::kSse2, MixerLoops::kAvx2}) {
-    if (loops > BestMixerLoops()) continue;
-    const std::vector<int16_t> fast = Render(module, c, loops);
+  const std::vector<int16_t> portable = Render(module, c, CpuLevel::kPlain);
+  for (CpuLevel level : CpuLevelsHere()) {
+    if (level == CpuLevel::kPlain) continue;
+    const std::vector<int16_t> fast = Render(module, c, level);
     ASSERT_EQ(fast.size(), portable.size());
     size_t differing = 0;
     while (differing < fast.size() && fast[differing] == portable[differing]) ++differing;
-    EXPECT_EQ(differing, fast.size()) << "loops " << static_cast<int>(loops) << " differ first at sample "
+    EXPECT_EQ(differing, fast.size()) << "level " << CpuLevelName(level) << " differs first at sample "
                                       << differing;
   }
 }
@@ -99,7 +99,7 @@ TEST(MixerLoopsFixture, SaturatingModuleClips) {
   ModModule module;
   ASSERT_EQ(ParseModModule(bytes.data(), bytes.size(), module), ModLoadStatus::kOk);
   const std::vector<int16_t> pcm =
-      Render(module, LoopsCase{"", SaturatingModule, SoundInterpolation::kBandLimited, true, 100}, BestMixerLoops());
+      Render(module, LoopsCase{"", SaturatingModule, SoundInterpolation::kBandLimited, true, 100}, ProcessorCpuLevel());
   int clipped = 0;
   for (int16_t sample : pcm) clipped += sample == 32767 || sample == -32768;
   EXPECT_GT(clipped, 1000);
