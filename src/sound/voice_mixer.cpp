@@ -1,9 +1,10 @@
-// Resampling and accumulation of one voice. The band-limited frames at
-// steady gains, nearly all of the work, go four (SSE2) or eight (AVX2) at a
-// time; ramps, span ends and the other interpolations frame by frame.
+// Resampling and accumulation of one voice. The frames at steady gains,
+// nearly all of the work, go four (SSE2) or, band-limited, eight (AVX2) at a
+// time; ramps and span ends frame by frame.
 #include "sound/voice_mixer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "sound/interpolation_kernels.h"
 #include "platform/cpu_level.h"
@@ -112,6 +113,28 @@ inline __m128i GainProducts(__m128i values, __m128i gains) {
   return _mm_or_si128(_mm_and_si128(even, _mm_set_epi32(0, -1, 0, -1)), _mm_slli_epi64(odd, 32));
 }
 
+// Adds four frames' values times the gains (left, right, left, right) to the
+// eight accumulator words at `out`.
+inline void AddFourFrames(int32_t* out, __m128i values, __m128i gains) {
+  __m128i* const to = reinterpret_cast<__m128i*>(out);
+  const __m128i low = GainProducts(_mm_unpacklo_epi32(values, values), gains);
+  const __m128i high = GainProducts(_mm_unpackhi_epi32(values, values), gains);
+  _mm_storeu_si128(to, _mm_add_epi32(_mm_loadu_si128(to), low));
+  _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_loadu_si128(to + 1), high));
+}
+
+// The same for values in 16 bits (nearest and linear ones lie between two
+// source frames) and gains below 2^15 (kMaxVoiceGain): one multiply-add of
+// each value's low half with (gain, 0) gives the exact product.
+inline void AddFourSmallFrames(int32_t* out, __m128i values, __m128i gains) {
+  static_assert(kMaxVoiceGain < 32768);
+  __m128i* const to = reinterpret_cast<__m128i*>(out);
+  const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi32(values, values), gains);
+  const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi32(values, values), gains);
+  _mm_storeu_si128(to, _mm_add_epi32(_mm_loadu_si128(to), low));
+  _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_loadu_si128(to + 1), high));
+}
+
 // Band-limited frames four at a time; returns the frames mixed (a multiple of 4).
 int MixSincFours(const int16_t* buffer, uint64_t& position, uint64_t step, int32_t* out, int frames,
                  int32_t left, int32_t right, const int16_t* bank) {
@@ -123,14 +146,80 @@ int MixSincFours(const int16_t* buffer, uint64_t& position, uint64_t step, int32
     const __m128i p2 = SincProducts(buffer, bank, position + 2 * step);
     const __m128i p3 = SincProducts(buffer, bank, position + 3 * step);
     position += 4 * step;
-    const __m128i values = _mm_srai_epi32(LaneSums(p0, p1, p2, p3), kSincCoefficientShift);
-    __m128i* const to = reinterpret_cast<__m128i*>(out + 2 * k);
-    const __m128i low = GainProducts(_mm_unpacklo_epi32(values, values), gains);
-    const __m128i high = GainProducts(_mm_unpackhi_epi32(values, values), gains);
-    _mm_storeu_si128(to, _mm_add_epi32(_mm_loadu_si128(to), low));
-    _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_loadu_si128(to + 1), high));
+    AddFourFrames(out + 2 * k, _mm_srai_epi32(LaneSums(p0, p1, p2, p3), kSincCoefficientShift), gains);
   }
   return k;
+}
+
+// The source frame at a position.
+inline int32_t FrameAt(const int16_t* buffer, uint64_t position) {
+  return buffer[static_cast<int64_t>(position >> 32)];
+}
+
+// The two source frames from a position on as one word, the first in the low half.
+inline int32_t FramePairAt(const int16_t* buffer, uint64_t position) {
+  const auto* at = reinterpret_cast<const uint16_t*>(buffer + static_cast<int64_t>(position >> 32));
+  return static_cast<int32_t>(at[0] | static_cast<uint32_t>(at[1]) << 16);
+}
+
+// Nearest or linear frames four at a time, the values as the fetches give
+// them; returns the frames mixed (a multiple of 4). The loads stay one by
+// one, the gains and the accumulation go four frames at a time.
+template <bool kLinear>
+int MixNearFours(const int16_t* buffer, uint64_t& position, uint64_t step, int32_t* out, int frames,
+                 int32_t left, int32_t right) {
+  const __m128i gains = _mm_set_epi32(right, left, right, left);
+  // The four positions' fractions (their low 32 bits, which add without
+  // carries of their own), for the linear weights.
+  const auto stepLow = static_cast<uint32_t>(step);
+  __m128i fractions = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(position))),
+                                    _mm_set_epi32(static_cast<int32_t>(3 * stepLow), static_cast<int32_t>(2 * stepLow),
+                                                  static_cast<int32_t>(stepLow), 0));
+  const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(4 * stepLow));
+  int k = 0;
+  for (; k + 4 <= frames; k += 4) {
+    const uint64_t p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+    position = p3 + step;
+    __m128i values;
+    if constexpr (kLinear) {
+      // at0 * -f + at1 * f = (at1 - at0) * f in one multiply-add, with the
+      // 15-bit fraction f: neither product reaches 2^30 and the sum stays
+      // below 2^31. The weights word holds -f in its low half, f in its high.
+      const __m128i pairs = _mm_set_epi32(FramePairAt(buffer, p3), FramePairAt(buffer, p2),
+                                          FramePairAt(buffer, p1), FramePairAt(buffer, p0));
+      const __m128i f = _mm_srli_epi32(fractions, 17);
+      const __m128i weights = _mm_or_si128(_mm_slli_epi32(f, 16),
+                                           _mm_and_si128(_mm_sub_epi32(_mm_setzero_si128(), f), _mm_set1_epi32(0xFFFF)));
+      fractions = _mm_add_epi32(fractions, fractionStep);
+      const __m128i firsts = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+      values = _mm_add_epi32(firsts, _mm_srai_epi32(_mm_madd_epi16(pairs, weights), 15));
+    } else {
+      values = _mm_set_epi32(FrameAt(buffer, p3), FrameAt(buffer, p2), FrameAt(buffer, p1), FrameAt(buffer, p0));
+    }
+    AddFourSmallFrames(out + 2 * k, values, gains);
+  }
+  return k;
+}
+
+// Nearest and linear frames four at a time at sse2 and up, the rest one by one.
+template <typename Fetch>
+uint64_t MixNearSteady(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                       int32_t left, int32_t right, Fetch fetch) {
+  int done = 0;
+  if (ActiveCpuLevel() >= CpuLevel::kSse2) {
+    done = MixNearFours<std::is_same_v<Fetch, LinearFetch>>(buffer, position, step, out, frames, left, right);
+  }
+  return MixOneByOne(buffer, position, step, out + 2 * done, frames - done, left, right, fetch);
+}
+
+uint64_t MixSteady(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                   int32_t left, int32_t right, NearestFetch fetch) {
+  return MixNearSteady(buffer, position, step, out, frames, left, right, fetch);
+}
+
+uint64_t MixSteady(const int16_t* buffer, uint64_t position, uint64_t step, int32_t* out, int frames,
+                   int32_t left, int32_t right, LinearFetch fetch) {
+  return MixNearSteady(buffer, position, step, out, frames, left, right, fetch);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
