@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint64_t kOne = uint64_t{1} << 32;
-
 // Interpolated value at a 32.32 position of a guarded buffer.
 struct NearestFetch {
   int32_t operator()(const int16_t* buffer, uint64_t position) const {
