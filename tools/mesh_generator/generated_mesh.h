@@ -16,4 +16,7 @@ using Triangle = std::array<int, 3>;
 struct GeneratedMesh {
   std::vector<Point3> vertices;
   std::vector<Triangle> faces;  // 1-based vertex numbers
+  // Where a mesh is modelled flat and then bent (the mask), vertex i's
+  // place in that plane, in the same order; empty otherwise.
+  std::vector<std::array<double, 2>> plane;
 };

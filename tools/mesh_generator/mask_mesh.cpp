@@ -455,6 +455,7 @@ GeneratedMesh BuildMaskMesh() {
     std::vector<Point3> rounded = wrapped(step, &front);
     if (front == kFrontFaces) {
       mesh.vertices = rounded;
+      for (const PlanePoint& p : plane) mesh.plane.push_back({p.u, p.v});
       return mesh;
     }
   }

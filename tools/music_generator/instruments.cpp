@@ -1,6 +1,7 @@
 // Synthesis of the seven instruments, in exact integer arithmetic.
 #include "instruments.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +17,19 @@ void FadeOutTail(std::vector<int32_t>& buffer, size_t length) {
     const int64_t remaining = static_cast<int64_t>(buffer.size() - 1 - i);
     buffer[i] = static_cast<int32_t>(buffer[i] * remaining / static_cast<int64_t>(length));
   }
+}
+
+// Scales a buffer so that its peak lies `drivePercent` of the way to the
+// saturation's knee (beyond 100, past it, where the tops flatten) and bends
+// it: quiet parts keep their shape, the peaks are rounded off, and the tone
+// carries more loudness for its peak.
+std::vector<int32_t> Saturated(const std::vector<int32_t>& buffer, int drivePercent) {
+  int64_t peak = 1;
+  for (int32_t v : buffer) peak = std::max<int64_t>(peak, v < 0 ? -static_cast<int64_t>(v) : v);
+  std::vector<int32_t> bent(buffer.size());
+  for (size_t i = 0; i < buffer.size(); ++i)
+    bent[i] = SoftClip(static_cast<int32_t>(static_cast<int64_t>(buffer[i]) * (32768 * 3 / 2) * drivePercent / 100 / peak));
+  return bent;
 }
 
 // The amplitude (Q16) of harmonic k in a saw-like spectrum rolled off above
@@ -47,8 +61,8 @@ void AddHarmonicCycles(std::vector<int32_t>& buffer, size_t offset, uint32_t cyc
 SampleData BuildKick(uint32_t bytes) {
   const int64_t rate = PeriodSampleRateQ8(NotePeriod(kKickHomeNote));
   std::vector<int32_t> buffer(bytes);
-  Decay sweep(kOne, 230);
-  Decay amplitude(kOne, 1000);
+  Decay sweep(kOne, 90);
+  Decay amplitude(kOne, 600);
   Decay click(kOne, 10);
   Noise noise(0x1234567u);
   OnePole clickTone(kOne / 3);
@@ -57,7 +71,7 @@ SampleData BuildKick(uint32_t bytes) {
     const int64_t frequencyQ8 = (46 << 8) + ((static_cast<int64_t>(sweep.Next()) * 156) >> 8);
     const int32_t body = Scale(Sine(phase), amplitude.Next());
     const int32_t tick = Scale(clickTone.Next(noise.Next()), click.Next() / 2);
-    buffer[i] = SoftClip(Scale(body + tick, kOne * 3 / 2));
+    buffer[i] = SoftClip(Scale(body + tick, kOne * 2));
     phase += FrequencyIncrement(frequencyQ8, rate);
   }
   FadeOutTail(buffer, 400);
@@ -74,7 +88,7 @@ SampleData BuildSnare(uint32_t bytes) {
   Decay wires(kOne, 760);
   Decay drop(kOne, 300);
   Noise noise(0x9E3779B9u);
-  OnePole brightEdge(kOne * 3 / 5);
+  OnePole brightEdge(kOne * 9 / 10);
   OnePole lowEdge(kOne / 20);
   uint32_t low = 0;
   uint32_t high = 0;
@@ -84,7 +98,7 @@ SampleData BuildSnare(uint32_t bytes) {
     const int32_t bright = brightEdge.Next(noise.Next());
     const int32_t band = bright - lowEdge.Next(bright);
     const int32_t wire = Scale(band, wires.Next());
-    buffer[i] = SoftClip(Scale(body, kOne * 7 / 10) + Scale(wire, kOne * 6 / 5));
+    buffer[i] = SoftClip(Scale(body, kOne * 6 / 10) + Scale(wire, kOne * 8 / 5));
     low += FrequencyIncrement(lowQ8, rate);
     high += FrequencyIncrement(330 << 8, rate);
   }
@@ -95,18 +109,19 @@ SampleData BuildSnare(uint32_t bytes) {
 // The closed hat: noise with its lower half taken away, very short.
 SampleData BuildHat(uint32_t bytes) {
   std::vector<int32_t> buffer(bytes);
-  Decay level(kOne, 210);
+  Decay level(kOne, 900);
   Noise noise(0x2545F491u);
   OnePole body1(kOne / 2);
   OnePole body2(kOne / 2);
+  OnePole sheen(kOne * 3 / 4);
   for (size_t i = 0; i < buffer.size(); ++i) {
     const int32_t n = noise.Next();
     const int32_t once = n - body1.Next(n);
     const int32_t twice = once - body2.Next(once);
-    buffer[i] = Scale(twice, level.Next());
+    buffer[i] = Scale(sheen.Next(twice), level.Next());
   }
   FadeOutTail(buffer, 200);
-  return {"hat", NormalizeTo8Bit(buffer, 127), 64, 0, 0};
+  return {"hat", NormalizeTo8Bit(Saturated(buffer, 180), 127), 64, 0, 0};
 }
 
 // The bass: 16 cycles of 64 samples whose upper harmonics die away over the
@@ -127,7 +142,7 @@ SampleData BuildBass(uint32_t bytes) {
     }
     AddHarmonicCycles(buffer, c * cycle, cycle, 1, amplitudes);
   }
-  return {"bass", NormalizeTo8Bit(buffer, 127), 64, bytes - 2 * cycle, 2 * cycle};
+  return {"bass", NormalizeTo8Bit(Saturated(buffer, 300), 127), 64, bytes - 2 * cycle, 2 * cycle};
 }
 
 // The lead: a square wave blended with a saw, bright at the start and
@@ -147,7 +162,7 @@ SampleData BuildLead(uint32_t bytes) {
     }
     AddHarmonicCycles(buffer, c * cycle, cycle, 1, amplitudes);
   }
-  return {"lead", NormalizeTo8Bit(buffer, 127), 64, bytes - 2 * cycle, 2 * cycle};
+  return {"lead", NormalizeTo8Bit(Saturated(buffer, 250), 127), 64, bytes - 2 * cycle, 2 * cycle};
 }
 
 // The pad: three soft saws, one in tune and two a quarter tone apart around
@@ -177,7 +192,7 @@ SampleData BuildPad(uint32_t bytes) {
     }
     buffer[n] = static_cast<int32_t>(sum);
   }
-  return {"pad", NormalizeTo8Bit(buffer, 127), 64, 0, loop};
+  return {"pad", NormalizeTo8Bit(Saturated(buffer, 400), 127), 64, 0, loop};
 }
 
 // The bell: a fundamental of 32 samples per cycle with harmonic and

@@ -17,8 +17,8 @@ enum Instrument : int { kKick, kSnare, kHat, kBass, kLead, kPad, kBell, kInstrum
 
 // Home notes (0 = C-1) at which the drums sound as synthesized.
 inline constexpr int kKickHomeNote = 12;   // C-2
-inline constexpr int kSnareHomeNote = 17;  // F-2
-inline constexpr int kHatHomeNote = 24;    // C-3
+inline constexpr int kSnareHomeNote = 31;  // G-3
+inline constexpr int kHatHomeNote = 33;
 
 // Byte lengths; together they make the 11814 bytes of sample data.
 inline constexpr std::array<uint32_t, kInstrumentCount> kInstrumentBytes = {2000, 2600, 1000, 1024, 768, 2048, 2374};
@@ -26,6 +26,6 @@ inline constexpr std::array<uint32_t, kInstrumentCount> kInstrumentBytes = {2000
 // The volume stored with each instrument: a note played at it needs no
 // volume effect, which leaves the cell's effect free for an arpeggio or
 // a slide.
-inline constexpr std::array<uint8_t, kInstrumentCount> kInstrumentVolumes = {64, 60, 44, 40, 44, 22, 40};
+inline constexpr std::array<uint8_t, kInstrumentCount> kInstrumentVolumes = {64, 64, 48, 56, 64, 60, 52};
 
 std::array<SampleData, kInstrumentCount> BuildInstruments();

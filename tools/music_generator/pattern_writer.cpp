@@ -165,8 +165,20 @@ void SetEffect(Pattern& pattern, int channel, int row, uint8_t effect, uint8_t p
   cell.param = param;
 }
 
+namespace {
+int LevelPercent = 100;
+}  // namespace
+
+void SetLevelPercent(int percent) {
+  if (percent < 1 || percent > 400) throw std::invalid_argument("level outside 1-400 %");
+  LevelPercent = percent;
+}
+
 void Trigger(Pattern& pattern, int channel, int row, Instrument instrument, int note, int volume) {
   if (volume < 0 || volume > 64) throw std::invalid_argument("volume outside 0-64");
+  // A note at the instrument's own volume keeps it, so that its cell stays
+  // free for an arpeggio or a slide; the others follow the section's level.
+  if (volume != DefaultVolume(instrument)) volume = std::min(64, (volume * LevelPercent + 50) / 100);
   PutPeriod(pattern, channel, row, note, SampleNumber(instrument));
   if (volume != DefaultVolume(instrument)) SetEffect(pattern, channel, row, 0xC, static_cast<uint8_t>(volume));
 }

@@ -50,6 +50,10 @@ struct Voice {
 // Note number (0 = C-1) of a name such as "D-2", "C#3" or "Bb1".
 int ParseNote(std::string_view name);
 
+// Scales every volume written from now on that is not the instrument's own
+// (rounded, at most 64): one setting per section for its loudness.
+void SetLevelPercent(int percent);
+
 void SetEffect(Pattern& pattern, int channel, int row, uint8_t effect, uint8_t param);
 // A note with its sample; a volume effect is added when the volume is not
 // the instrument's default.

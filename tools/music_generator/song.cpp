@@ -39,12 +39,21 @@ enum PatternNumber : uint8_t {
 };
 
 constexpr int kTitleRows = 32;
+
+// Section levels, in percent of the volumes the score writes.
+constexpr int kLevelTitle = 100;
+constexpr int kLevelGroove = 170;
+constexpr int kLevelWindDown = 75;
+constexpr int kLevelVase = 100;
+constexpr int kLevelDrive = 170;
+constexpr int kLevelHeavy = 120;
+constexpr int kLevelClimax = 180;
 constexpr int kEchoDelay = 3;
-constexpr int kEchoPercent = 45;
+constexpr int kEchoPercent = 70;
 
 const int kCrashNote = ParseNote("C-1");   // the snare played low and long
-const int kHeavySnareNote = ParseNote("C-2");
-const int kRimNote = ParseNote("C-3");
+const int kHeavySnareNote = ParseNote("C-3");
+const int kRimNote = ParseNote("B-3");
 
 // Joins tokens into one line.
 std::string Join(std::initializer_list<std::string> parts) {
@@ -137,6 +146,10 @@ Voice PadVoice(int volume) {
 
 Voice BellVoice(int volume) { return Voice{kBell, volume}; }
 
+// Under a beat the bass stays below the kick, so the drums carry the low end
+// on the beats.
+constexpr int kBeatBass = 22;
+
 Voice BassVoice(int volume = kInstrumentVolumes[kBass]) {
   Voice voice{kBass, volume};
   voice.slideDown = 0x01;
@@ -145,17 +158,19 @@ Voice BassVoice(int volume = kInstrumentVolumes[kBass]) {
 
 // ---- drums -------------------------------------------------------------
 
-// The breakbeat of the main groove, with the strong hits on rows 0 and 32;
-// `fill` ends the pattern with a snare run.
+// The breakbeat of the main groove: the strong hits on rows 0 and 32, the
+// snare on rows 8 and 24 of each half, and a kick on every other fourth
+// row, so that every beat the pictures flash on is a drum; `fill` ends the
+// pattern with a snare run.
 void GrooveDrums(Pattern& p, bool fill) {
   WriteDrums(p, kChKick, kKick, kKickHomeNote,
-             "X.............7.|....8...........|X.............7.|....8.......5...");
-  WriteDrums(p, kChSnare, kSnare, kCrashNote, "X...............|................|X...............|................");
+             "X...6.....6.7...|8...6.......7.5.|X...6.....6.7...|8...6.......7...");
+  WriteDrums(p, kChSnare, kSnare, kCrashNote, "7...............|................|7...............|................");
   WriteDrums(p, kChSnare, kSnare, kSnareHomeNote,
              fill ? "........9.......|........9.....3.|........9.......|........9.5.6.7r"
                   : "........9.......|........9.....3.|........9.......|........9...3.4.");
   WriteDrums(p, kChHat, kHat, kHatHomeNote,
-             "6.4.6.4.6.4.7.4.|6.4.6.4.6.4.7.4.|6.4.6.4.6.4.7.4.|6.4.6.4.6.4.7.4.");
+             "6343634363437343|6343634363437343|6343634363437343|6343634363437353");
 }
 
 // Four on the floor with a backbeat: a clear beat every four rows.
@@ -165,7 +180,7 @@ void DriveDrums(Pattern& p, std::string_view snare) {
   WriteDrums(p, kChSnare, kSnare, kCrashNote, "X...............|................|8...............|................");
   WriteDrums(p, kChSnare, kSnare, kSnareHomeNote, snare);
   WriteDrums(p, kChHat, kHat, kHatHomeNote,
-             "2.6.2.6.2.6.2.6.|2.6.2.6.2.6.2.6.|2.6.2.6.2.6.2.6.|2.6.2.6.2.6.3.7.");
+             "2363236323632363|2363236323632363|2363236323632363|2363236323633737");
 }
 
 constexpr std::string_view kBackbeat = "....9.......9...|....9.......9...|....9.......9...|....9.......9...";
@@ -207,9 +222,9 @@ const std::string kMainPadLine = "F-2:16 F-2:16 D-2:16 C#2:16";
 // The main groove's accompaniment without a lead.
 void MainBacking(Pattern& p, bool fill) {
   GrooveDrums(p, fill);
-  WriteLine(p, kChBass, 0, BassVoice(), kMainBass);
+  WriteLine(p, kChBass, 0, BassVoice(kBeatBass), kMainBass);
   WriteArpeggios(p, kChArp, 0, kPad, 1, kMainChords);
-  WriteLine(p, kChPad, 0, PadVoice(24), kMainPadLine);
+  WriteLine(p, kChPad, 0, PadVoice(30), kMainPadLine);
 }
 
 // ---- patterns ----------------------------------------------------------
@@ -218,14 +233,14 @@ void MainBacking(Pattern& p, bool fill) {
 // that rings out within the 32 rows, once for each title word, and three
 // times at the end, where the show fades the music with it.
 void ComposeTitle(Pattern& p) {
-  WriteDrums(p, kChKick, kKick, kKickHomeNote, "X");
-  WriteDrums(p, kChSnare, kSnare, kCrashNote, "X");
-  WriteLine(p, kChBass, 0, BassVoice(), "D-1:32F@48");
+  WriteDrums(p, kChKick, kKick, kKickHomeNote, "8");
+  WriteDrums(p, kChSnare, kSnare, kCrashNote, "6");
+  WriteLine(p, kChBass, 0, BassVoice(), "D-1:32F@40");
   Voice lead = LeadVoice();
   lead.slideDown = 0x01;
   WriteWithEcho(p, kChLead, kChEcho, lead, "D-2:2 F-2:2 A-2:2 D-3:10v | E-3:2 F-3:2 D-3:12vf");
-  WriteLine(p, kChArp, 0, PadVoice(40), "F-1:32F");
-  WriteLine(p, kChPad, 0, PadVoice(40), "A-1:32F");
+  WriteLine(p, kChArp, 0, PadVoice(30), "F-1:32F");
+  WriteLine(p, kChPad, 0, PadVoice(30), "A-1:32F");
   WriteLine(p, kChHat, 0, BellVoice(28), "r:6 A-3:12f | r:2 F-3:14f@20");
   // The echo runs past the pattern's break; nothing after it is played.
   for (size_t row = kTitleRows; row < kRows; ++row) p.cells[row] = {};
@@ -239,7 +254,7 @@ void ComposeGrooveIntro(Pattern& p) {
                                   Broken({"D-2", "F-2", "A#2", "D-3"}, "01232101", 2),
                                   Broken({"D-2", "G-2", "A#2", "D-3"}, "01232101", 2),
                                   Broken({"C#2", "E-2", "A-2", "C#3"}, "01232101", 2)});
-  WriteWithEcho(p, kChLead, kChEcho, BellVoice(26), bells);
+  WriteWithEcho(p, kChLead, kChEcho, BellVoice(36), bells);
 }
 
 // Theme A, the piece's main tune, over the main progression.
@@ -257,7 +272,7 @@ void ComposeThemeA(Pattern& p) {
 // its high G.
 void ComposeThemeB(Pattern& p) {
   GrooveDrums(p, false);
-  WriteLine(p, kChBass, 0, BassVoice(),
+  WriteLine(p, kChBass, 0, BassVoice(kBeatBass),
             "G-1:6s G-1:2 D-2:2s G-1:2 A#1:4 | C-2:6s C-2:2 G-1:2s C-2:2 E-2:4 | "
             "F-1:6s F-1:2 C-2:2s F-1:2 A-1:4 | A-1:6s A-1:2 E-2:2s A-1:2 C#2:2 E-2:2");
   WriteArpeggios(p, kChArp, 0, kPad, 1, "Gm:16 C:16 F:16 A:16");
@@ -329,7 +344,7 @@ void ComposeBuild(Pattern& p) {
              "....5.......5...|....6.......6...|..5.6.5.6.6.7.7.|7.7.8.8.9.9.rrrr");
   WriteDrums(p, kChHat, kHat, kHatHomeNote,
              "2.5.2.5.2.5.2.5.|2.5.2.5.2.5.2.5.|2.6.2.6.2.6.2.6.|3.6.3.6.3.7.3.7.");
-  WriteLine(p, kChBass, 0, BassVoice(),
+  WriteLine(p, kChBass, 0, BassVoice(kBeatBass),
             Join({OctaveBass("D-1", "D-2"), OctaveBass("A#1", "A#2"), OctaveBass("C-1", "C-2"),
                   OctaveBass("A-1", "A-2")}));
   WriteArpeggios(p, kChArp, 0, kPad, 1, "Dm:16 A#:16 C:16 A:16");
@@ -346,10 +361,10 @@ void ComposeBuild(Pattern& p) {
 // staccato riff with a rolling bass.
 void ComposeDriveA(Pattern& p) {
   DriveDrums(p, kBackbeat);
-  WriteLine(p, kChBass, 0, BassVoice(),
+  WriteLine(p, kChBass, 0, BassVoice(kBeatBass),
             Join({RollingBass("D-1", "D-2"), RollingBass("A#1", "A#2"), RollingBass("F-1", "F-2"),
                   RollingBass("C-1", "C-2")}));
-  WriteArpeggios(p, kChArp, 0, kPad, 1, "Dm:16 A#:16 F:16 C:16");
+  WriteArpeggios(p, kChArp, 0, kPad, 2, "Dm:16 A#:16 F:16 C:16");
   WriteLine(p, kChPad, 0, PadVoice(20), "A-2:16 F-2:16 A-2:16 G-2:16");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(40),
                 "D-3:2s D-3:2s A-2:2s D-3:2s F-3:4 E-3:2s D-3:2s | "
@@ -361,10 +376,10 @@ void ComposeDriveA(Pattern& p) {
 // octave's worth higher and the snare doubling in the second half.
 void ComposeDriveB(Pattern& p) {
   DriveDrums(p, "....9.......9...|....9.......9...|....9...5...9...|....9...6...9.7.");
-  WriteLine(p, kChBass, 0, BassVoice(),
+  WriteLine(p, kChBass, 0, BassVoice(kBeatBass),
             Join({RollingBass("A#1", "A#2"), RollingBass("C-2", "C-3"), RollingBass("D-1", "D-2"),
                   RollingBass("A-1", "A-2")}));
-  WriteArpeggios(p, kChArp, 0, kPad, 1, "A#:16 C:16 Dm:16 A:16");
+  WriteArpeggios(p, kChArp, 0, kPad, 2, "A#:16 C:16 Dm:16 A:16");
   WriteLine(p, kChPad, 0, PadVoice(20), "D-2:16 E-2:16 F-2:16 E-2:16");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(40),
                 "F-3:2s F-3:2s D-3:2s F-3:2s A#3:4 F-3:2s D-3:2s | "
@@ -376,7 +391,7 @@ void ComposeDriveB(Pattern& p) {
 // with a galloping bass, power-chord arpeggios and a slow lead.
 void ComposeHeavyA(Pattern& p) {
   HeavyDrums(p, kHeavyKick);
-  WriteLine(p, kChBass, 0, BassVoice(46),
+  WriteLine(p, kChBass, 0, BassVoice(kBeatBass),
             Join({GallopBass("D-1"), GallopBass("D-1"), GallopBass("D#1"), GallopBass("C-1")}));
   WriteArpeggios(p, kChArp, 0, kPad, 1, "D5:32 D#5:16 C5:16");
   WriteLine(p, kChPad, 0, PadVoice(24), "A-2:32 A#2:16 G-2:16");
@@ -390,7 +405,7 @@ void ComposeHeavyB(Pattern& p) {
   HeavyDrums(p, "X...7...8...7.8.|8...7...8...7.8.|X...7...8...7.8.|8...7...");
   WriteDrums(p, kChKick, kKick, ParseNote("A-2"), "................|................|................|........8.8.....");
   WriteDrums(p, kChKick, kKick, ParseNote("F-2"), "................|................|................|............8.8.");
-  WriteLine(p, kChBass, 0, BassVoice(46),
+  WriteLine(p, kChBass, 0, BassVoice(kBeatBass),
             Join({GallopBass("G-1"), GallopBass("D#1"), GallopBass("D-1"), GallopBass("A-1")}));
   WriteArpeggios(p, kChArp, 0, kPad, 1, "G5:16 D#5:16 D5:16 A5:16");
   WriteLine(p, kChPad, 0, PadVoice(24), "A#1:16 A#1:16 A-1:16 A-1:16");
@@ -404,9 +419,9 @@ void ComposeHeavyB(Pattern& p) {
 void ComposeBreak(Pattern& p) {
   WriteDrums(p, kChSnare, kSnare, kSnareHomeNote, "................|................|................|........3.4.5.67");
   WriteLine(p, kChBass, 0, BassVoice(), "D-2:16F@36 C-2:16F@34 A#1:16F@32 A-1:16F@30");
-  WriteLine(p, kChArp, 0, PadVoice(30), "A-1:16 G-1:16 F-1:16 E-1:16");
-  WriteLine(p, kChPad, 0, PadVoice(26), "F-2:16 G-2:16 F-2:16 E-2:16");
-  WriteLine(p, kChHat, 0, BellVoice(24), "r:8 A-3:8f | r:8 G-3:8f | r:8 F-3:8f | r:8 E-3:8f");
+  WriteLine(p, kChArp, 0, PadVoice(32), "A-1:16 G-1:16 F-1:16 E-1:16");
+  WriteLine(p, kChPad, 0, PadVoice(32), "F-2:16 G-2:16 F-2:16 E-2:16");
+  WriteLine(p, kChHat, 0, BellVoice(32), "r:8 A-3:8f | r:8 G-3:8f | r:8 F-3:8f | r:8 E-3:8f");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(40), "A-2:4 D-3:4 F-3:8v | C-3:4 E-3:4 G-3:8v | F-2:4 A#2:4 D-3:8v | E-2:4 A-2:4 C#3:8vF",
                 4, 50);
 }
@@ -435,20 +450,25 @@ ModImage ComposeSong() {
 
   image.patterns.resize(kPatternCount);
   auto& patterns = image.patterns;
-  ComposeGrooveIntro(patterns[kGrooveIntro]);
-  ComposeTitle(patterns[kTitle]);
-  ComposeThemeA(patterns[kThemeA]);
-  ComposeThemeB(patterns[kThemeB]);
-  ComposeWindDown(patterns[kWindDown]);
-  ComposeVaseA(patterns[kVaseA]);
-  ComposeVaseB(patterns[kVaseB]);
-  ComposeBuild(patterns[kBuild]);
-  ComposeDriveA(patterns[kDriveA]);
-  ComposeHeavyA(patterns[kHeavyA]);
-  ComposeHeavyB(patterns[kHeavyB]);
-  ComposeDriveB(patterns[kDriveB]);
-  ComposeBreak(patterns[kBreak]);
-  ComposeClosing(patterns[kClosing]);
+  // Each section's level: the vase calm, the drives and the heavy part
+  // strong, the groove that carries the finale the loudest.
+  const struct {
+    PatternNumber pattern;
+    void (*compose)(Pattern&);
+    int levelPercent;
+  } sections[] = {
+      {kGrooveIntro, ComposeGrooveIntro, kLevelGroove}, {kTitle, ComposeTitle, kLevelTitle},
+      {kThemeA, ComposeThemeA, kLevelGroove},           {kThemeB, ComposeThemeB, kLevelGroove},
+      {kWindDown, ComposeWindDown, kLevelWindDown},       {kVaseA, ComposeVaseA, kLevelVase},
+      {kVaseB, ComposeVaseB, kLevelVase},               {kBuild, ComposeBuild, kLevelDrive},
+      {kDriveA, ComposeDriveA, kLevelDrive},            {kHeavyA, ComposeHeavyA, kLevelHeavy},
+      {kHeavyB, ComposeHeavyB, kLevelHeavy},            {kDriveB, ComposeDriveB, kLevelDrive},
+      {kBreak, ComposeBreak, kLevelClimax},             {kClosing, ComposeClosing, kLevelClimax}};
+  for (const auto& section : sections) {
+    SetLevelPercent(section.levelPercent);
+    section.compose(patterns[section.pattern]);
+  }
+  SetLevelPercent(100);
 
   // Every pattern sets the speed itself, so that a player that starts at
   // any position plays it at 4 ticks per row; the title pattern is cut to
