@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <set>
 
+#include "mask_mesh.h"
 #include "mesh_topology.h"
 
 TEST(MaskMesh, SpansItsExtents) {
@@ -91,4 +94,51 @@ TEST(MaskMesh, Faces1703TowardsMinusY) {
   int front = 0;
   for (const Corners& f : mesh.faces) front += WindingNormal(mesh, f)[1] < 0 ? 1 : 0;
   EXPECT_EQ(front, 1703);
+}
+
+namespace {
+
+// The smallest corner angle of a triangle, in degrees.
+double SmallestAngle(const std::array<double, 3> (&corner)[3]) {
+  double smallest = 180.0;
+  for (size_t k = 0; k < 3; ++k) {
+    const std::array<double, 3>& a = corner[k];
+    const std::array<double, 3>& b = corner[(k + 1) % 3];
+    const std::array<double, 3>& c = corner[(k + 2) % 3];
+    double dot = 0, lb = 0, lc = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      dot += (b[i] - a[i]) * (c[i] - a[i]);
+      lb += (b[i] - a[i]) * (b[i] - a[i]);
+      lc += (c[i] - a[i]) * (c[i] - a[i]);
+    }
+    smallest = std::min(smallest, std::acos(std::clamp(dot / std::sqrt(lb * lc), -1.0, 1.0)) * 180.0 / M_PI);
+  }
+  return smallest;
+}
+
+}  // namespace
+
+// Thin triangles leave gaps where the renderer culls faces too small to
+// draw; the mask is triangulated without them. The angles are those of
+// the flat plane the mask is modelled in, before it is bent and rounded.
+TEST(MaskMesh, HasNoSliversInItsModellingPlane) {
+  const GeneratedMesh generated = BuildMaskMesh();
+  const DecodedMesh mesh = DecodeEmbedded("mask");
+  ASSERT_EQ(generated.plane.size(), mesh.vertices.size());
+  ASSERT_EQ(generated.faces.size(), mesh.faces.size());
+  double planeMinimum = 180.0, spaceMinimum = 180.0;
+  for (size_t f = 0; f < mesh.faces.size(); ++f) {
+    for (size_t k = 0; k < 3; ++k) ASSERT_EQ(generated.faces[f][k], mesh.faces[f][k]) << "the committed mask";
+    std::array<double, 3> flat[3], space[3];
+    for (size_t k = 0; k < 3; ++k) {
+      const size_t v = static_cast<size_t>(mesh.faces[f][k] - 1);
+      flat[k] = {generated.plane[v][0], generated.plane[v][1], 0.0};
+      space[k] = {static_cast<double>(mesh.vertices[v][0]), static_cast<double>(mesh.vertices[v][1]),
+                  static_cast<double>(mesh.vertices[v][2])};
+    }
+    planeMinimum = std::min(planeMinimum, SmallestAngle(flat));
+    spaceMinimum = std::min(spaceMinimum, SmallestAngle(space));
+  }
+  std::printf("mask smallest angle: %.2f degrees in the plane, %.2f in space\n", planeMinimum, spaceMinimum);
+  EXPECT_GE(planeMinimum, 28.0);
 }

@@ -20,6 +20,8 @@ constexpr int kRimCorners = 98;
 constexpr int kEyeCorners = 9;
 constexpr int kMouthCorners = 11;
 constexpr int kInteriorPoints = 868;
+// Rounds that even out the faces' sizes on the finished mask.
+constexpr int kEvenOutRounds = 25;
 constexpr int kVertexCount = 997;
 constexpr int kFaceCount = 1867;
 constexpr int kFrontFaces = 1703;
@@ -253,7 +255,7 @@ std::vector<LatticePoint> InteriorPoints(const std::vector<Loop>& loops, double 
 // pass finds where the count comes near; the fine pass takes the first
 // exact fit from there, trying the other shifts only where the unshifted
 // lattice comes within a few points.
-std::vector<LatticePoint> ExactInteriorPoints(const std::vector<Loop>& loops) {
+std::vector<LatticePoint> ExactInteriorPoints(const std::vector<Loop>& loops, double* spacing) {
   auto count = [&](int milli, int tenth) {
     return static_cast<int>(InteriorPoints(loops, milli / 1000.0, tenth / 10.0).size());
   };
@@ -264,7 +266,10 @@ std::vector<LatticePoint> ExactInteriorPoints(const std::vector<Loop>& loops) {
     if (unshifted < kInteriorPoints - 20 || unshifted > kInteriorPoints + 20) continue;
     for (int tenth = 0; tenth < 20; ++tenth) {
       std::vector<LatticePoint> points = InteriorPoints(loops, milli / 1000.0, tenth / 10.0);
-      if (static_cast<int>(points.size()) == kInteriorPoints) return points;
+      if (static_cast<int>(points.size()) == kInteriorPoints) {
+        *spacing = milli / 1000.0;
+        return points;
+      }
     }
   }
   MaskError("no lattice spacing gives the interior point count");
@@ -358,23 +363,9 @@ std::array<long long, 3> WindingNormal(const std::vector<Point3>& v, const Trian
   return {uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx};
 }
 
-}  // namespace
-
-// Loops, lattice, triangulation, numbering, then the wrap that fits.
-GeneratedMesh BuildMaskMesh() {
-  const Loop rim = SampleLoop(RimCurve, kRimCorners, true);
-  const Loop leftEye = SampleLoop(LeftEyeCurve, kEyeCorners, false);
-  const Loop rightEye = MirrorLoop(leftEye);
-  const Loop mouth = SampleLoop(MouthCurve, kMouthCorners, true);
-  const std::vector<Loop> loops = {rim, leftEye, rightEye, mouth};
-  const std::vector<LatticePoint> interior = ExactInteriorPoints(loops);
-
-  std::vector<LatticePoint> points;
-  for (const Loop& loop : loops) points.insert(points.end(), loop.begin(), loop.end());
-  points.insert(points.end(), interior.begin(), interior.end());
-
-  // Keep the triangles inside the rim and outside the holes (tested at
-  // three times the centroid, which stays on the lattice).
+// The Delaunay triangles of the points that lie inside the rim and outside
+// the holes (tested at three times the centroid, which stays on the lattice).
+std::vector<Triangle> TriangulateInside(const std::vector<LatticePoint>& points, const std::vector<Loop>& loops) {
   std::vector<Loop> scaledLoops;
   for (const Loop& loop : loops) scaledLoops.push_back(ScaledLoop(loop, 3));
   std::vector<Triangle> triangles;
@@ -389,7 +380,89 @@ GeneratedMesh BuildMaskMesh() {
       inside = !InsideLoop(scaledLoops[h], centroid3);
     if (inside) triangles.push_back(t);
   }
+  return triangles;
+}
+
+// Where a lattice point ends up on the finished mask, near enough: the wrap
+// the mask comes out with, scaled to its extents but not rounded.
+SpacePoint OnTheMask(const LatticePoint& p) {
+  constexpr double kTypicalWrap = 49.6;
+  const SpacePoint q = WrapFace(ToPlane(p), kTypicalWrap);
+  return {q.x * 1.05, q.y * 1.05, q.z};
+}
+
+// Twice the area of a triangle on the mask.
+double AreaOnTheMask(const std::vector<SpacePoint>& at, const Triangle& t) {
+  const SpacePoint& a = at[static_cast<size_t>(t[0])];
+  const SpacePoint& b = at[static_cast<size_t>(t[1])];
+  const SpacePoint& c = at[static_cast<size_t>(t[2])];
+  const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const double wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+  const double nx = uy * wz - uz * wy, ny = uz * wx - ux * wz, nz = ux * wy - uy * wx;
+  return std::sqrt(nx * nx + ny * ny + nz * nz);
+}
+
+// Evens out the faces' sizes on the finished mask: every interior point
+// moves to the centre of its faces, each weighted by its area on the mask,
+// which shrinks the large faces and grows the small ones, and the points
+// are triangulated again. The renderer skips faces that look too small
+// from where they are seen, and a small face among larger ones would show
+// the backdrop through the mask. A point stays where it is when the move
+// would bring it too near the boundary; the rounds stop early if two
+// points would meet.
+void EvenOutFaces(const std::vector<Loop>& loops, double spacing, size_t boundaryCorners,
+                  std::vector<LatticePoint>& points, std::vector<Triangle>& triangles) {
+  const BoundaryGuard guard = MakeGuard(loops, spacing);
+  for (int round = 0; round < kEvenOutRounds; ++round) {
+    std::vector<SpacePoint> at;
+    for (const LatticePoint& p : points) at.push_back(OnTheMask(p));
+    std::vector<double> weight(points.size(), 0.0), x(points.size(), 0.0), y(points.size(), 0.0);
+    for (const Triangle& t : triangles) {
+      const double area = AreaOnTheMask(at, t);
+      double cx = 0, cy = 0;
+      for (int corner : t) {
+        cx += static_cast<double>(points[static_cast<size_t>(corner)][0]) / 3.0;
+        cy += static_cast<double>(points[static_cast<size_t>(corner)][1]) / 3.0;
+      }
+      for (int corner : t) {
+        weight[static_cast<size_t>(corner)] += area;
+        x[static_cast<size_t>(corner)] += area * cx;
+        y[static_cast<size_t>(corner)] += area * cy;
+      }
+    }
+    std::vector<LatticePoint> moved = points;
+    for (size_t i = boundaryCorners; i < points.size(); ++i) {
+      const LatticePoint target = {static_cast<long long>(std::floor(x[i] / weight[i] + 0.5)),
+                                   static_cast<long long>(std::floor(y[i] / weight[i] + 0.5))};
+      if (InsideLoop(loops[0], target) && Admitted(loops, guard, target)) moved[i] = target;
+    }
+    std::vector<Triangle> retriangulated = TriangulateInside(moved, loops);
+    if (static_cast<int>(retriangulated.size()) != kFaceCount) return;
+    points = moved;
+    triangles = retriangulated;
+  }
+}
+
+}  // namespace
+
+// Loops, lattice, triangulation, numbering, then the wrap that fits.
+GeneratedMesh BuildMaskMesh() {
+  const Loop rim = SampleLoop(RimCurve, kRimCorners, true);
+  const Loop leftEye = SampleLoop(LeftEyeCurve, kEyeCorners, false);
+  const Loop rightEye = MirrorLoop(leftEye);
+  const Loop mouth = SampleLoop(MouthCurve, kMouthCorners, true);
+  const std::vector<Loop> loops = {rim, leftEye, rightEye, mouth};
+  double spacing = 0;
+  const std::vector<LatticePoint> interior = ExactInteriorPoints(loops, &spacing);
+
+  std::vector<LatticePoint> points;
+  for (const Loop& loop : loops) points.insert(points.end(), loop.begin(), loop.end());
+  points.insert(points.end(), interior.begin(), interior.end());
+  const size_t boundaryCorners = points.size() - interior.size();
+
+  std::vector<Triangle> triangles = TriangulateInside(points, loops);
   if (static_cast<int>(triangles.size()) != kFaceCount) MaskError("wrong face count");
+  EvenOutFaces(loops, spacing, boundaryCorners, points, triangles);
 
   // Vertex numbers: the used points row by row from the top, left to
   // right, with the two eye centres slotted in at their fixed numbers.
