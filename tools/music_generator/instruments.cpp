@@ -56,8 +56,9 @@ void AddHarmonicCycles(std::vector<int32_t>& buffer, size_t offset, uint32_t cyc
   }
 }
 
-// The kick: a sine that drops from about 200 Hz to 46 Hz within a few
-// tens of milliseconds, a short noise click on top, gently saturated.
+// The kick: a sine that drops from about 200 Hz to 46 Hz within about ten
+// milliseconds, so that its weight comes at once, a short noise click on
+// top, saturated.
 SampleData BuildKick(uint32_t bytes) {
   const int64_t rate = PeriodSampleRateQ8(NotePeriod(kKickHomeNote));
   std::vector<int32_t> buffer(bytes);
@@ -79,7 +80,7 @@ SampleData BuildKick(uint32_t bytes) {
 }
 
 // The snare: two short tones for the drum's body and band-passed noise for
-// its wires.
+// its wires. Made for G-3, where the wires reach 12 kHz.
 SampleData BuildSnare(uint32_t bytes) {
   const int64_t rate = PeriodSampleRateQ8(NotePeriod(kSnareHomeNote));
   std::vector<int32_t> buffer(bytes);
@@ -106,7 +107,9 @@ SampleData BuildSnare(uint32_t bytes) {
   return {"snare", NormalizeTo8Bit(buffer, 127), 64, 0, 0};
 }
 
-// The closed hat: noise with its lower half taken away, very short.
+// The closed hat: noise with its lower half taken away and its very top
+// rounded off, saturated so that it cuts through, very short. Made for
+// A-3, where the sample rate lets it reach 14 kHz.
 SampleData BuildHat(uint32_t bytes) {
   std::vector<int32_t> buffer(bytes);
   Decay level(kOne, 900);
@@ -126,7 +129,7 @@ SampleData BuildHat(uint32_t bytes) {
 
 // The bass: 16 cycles of 64 samples whose upper harmonics die away over the
 // first cycles, the last two looped; odd harmonics a little stronger for
-// a hollow, woody tone.
+// a hollow, woody tone, driven into the saturation for weight.
 SampleData BuildBass(uint32_t bytes) {
   constexpr uint32_t cycle = 64;
   const size_t cycles = bytes / cycle;
@@ -146,7 +149,8 @@ SampleData BuildBass(uint32_t bytes) {
 }
 
 // The lead: a square wave blended with a saw, bright at the start and
-// settling to a rounder tone; 24 cycles of 32 samples, the last two looped.
+// settling to a rounder tone, a little saturated; 24 cycles of 32 samples,
+// the last two looped.
 SampleData BuildLead(uint32_t bytes) {
   constexpr uint32_t cycle = 32;
   const size_t cycles = bytes / cycle;
@@ -169,7 +173,8 @@ SampleData BuildLead(uint32_t bytes) {
 // it, over a loop of 2048 samples (64 of the 32-sample cycles), so that
 // the three beat slowly against each other like a small string section.
 // The detuned pair starts a quarter turn either side of the main voice,
-// so the sample starts at zero and a new note does not click.
+// so the sample starts at zero and a new note does not click. Driven well
+// into the saturation, so the held chords fill the mix.
 SampleData BuildPad(uint32_t bytes) {
   const uint32_t loop = bytes;
   struct Voice {

@@ -17,8 +17,8 @@ enum Instrument : int { kKick, kSnare, kHat, kBass, kLead, kPad, kBell, kInstrum
 
 // Home notes (0 = C-1) at which the drums sound as synthesized.
 inline constexpr int kKickHomeNote = 12;   // C-2
-inline constexpr int kSnareHomeNote = 31;  // G-3
-inline constexpr int kHatHomeNote = 33;
+inline constexpr int kSnareHomeNote = 31;  // G-3, high enough for bright wires
+inline constexpr int kHatHomeNote = 33;    // A-3, for a top end up to 14 kHz
 
 // Byte lengths; together they make the 11814 bytes of sample data.
 inline constexpr std::array<uint32_t, kInstrumentCount> kInstrumentBytes = {2000, 2600, 1000, 1024, 768, 2048, 2374};
