@@ -21,7 +21,7 @@
 
 #include "platform/host.h"
 #include "platform/io_ports.h"
-#include "platform/native/native_clock.h"
+#include "platform/steady_clock.h"
 #include "platform/native/native_host.h"
 #include "platform/native/sdl_window.h"
 #include "platform/timer_interrupt.h"

@@ -39,6 +39,10 @@ class Host {
 
   // The frame clock ended a wait: the display may show the VGA state now.
   virtual void FrameBoundary() {}
+  // The frame clock is about to read the music status (at the start of a
+  // frame, and in the middle of the flash passes). Drawing takes no time on a
+  // virtual clock; a disturbed one lets some pass here, as a slow machine would.
+  virtual void BeforeMusicStatus() {}
   // The 80x25 text page or the video mode changed.
   virtual void TextScreenChanged() {}
   // True when a person can use the text-mode configuration screen.

@@ -2,10 +2,15 @@
 #include "platform/timer_interrupt.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 std::atomic<InterruptHandler> vector8{nullptr};
 std::atomic<unsigned long> ticksRaised{0};
+// Wakes a main flow that sleeps until the next tick.
+std::mutex tickMutex;
+std::condition_variable tickRaised;
 }  // namespace
 
 // The handler that interrupt 8 runs now.
@@ -16,13 +21,22 @@ void SetTimerInterruptVector(InterruptHandler handler) {
   vector8.store(handler, std::memory_order_release);
 }
 
-// Runs the installed handler for one tick.
+// Runs the installed handler for one tick, then wakes whoever waits for it.
 void RaiseTimerInterrupt() {
   InterruptHandler handler = vector8.load(std::memory_order_acquire);
   if (handler != nullptr) handler();
-  ticksRaised.fetch_add(1, std::memory_order_release);
-  ticksRaised.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(tickMutex);
+    ticksRaised.fetch_add(1, std::memory_order_release);
+  }
+  tickRaised.notify_all();
 }
 
 // Ticks raised since the start.
 unsigned long TimerInterruptCount() { return ticksRaised.load(std::memory_order_acquire); }
+
+// Sleeps on the condition until the count moves or the deadline passes.
+bool WaitForTimerInterrupt(unsigned long seen, std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(tickMutex);
+  return tickRaised.wait_until(lock, deadline, [seen] { return ticksRaised.load(std::memory_order_acquire) != seen; });
+}

@@ -3,6 +3,8 @@
 // a tick source makes on every tick.
 #pragma once
 
+#include <chrono>
+
 using InterruptHandler = void (*)();
 
 // Reads the handler installed for interrupt 8 (nullptr when none).
@@ -16,3 +18,6 @@ void RaiseTimerInterrupt();
 
 // Ticks raised so far (for hosts that idle until the next tick).
 unsigned long TimerInterruptCount();
+// For a host whose ticks come from another thread: sleeps until a tick after
+// the `seen`-th has been raised (true) or until `deadline` (false).
+bool WaitForTimerInterrupt(unsigned long seen, std::chrono::steady_clock::time_point deadline);

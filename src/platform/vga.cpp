@@ -145,16 +145,23 @@ uint64_t RetracePhase(uint64_t hostNanoseconds) {
 }
 }  // namespace
 
-// Bit 3 set during the retrace.
+// Bit 3 set during the retrace. `at` is the instant the read stands for: the
+// host's time, less the lateness of the wait just before it, or the edge that
+// this read waited for.
 uint8_t VgaReadInputStatus1() {
   Host& host = CurrentHost();
   uint64_t now = host.Now();
-  if (RetracePhase(now) + 1 == Vga.lastStatusSegment) {
-    host.IdleUntil(VgaNextRetraceEdgeAfter(now));
+  uint64_t at = now - std::min(Vga.statusLateness, now);
+  Vga.statusLateness = 0;
+  if (RetracePhase(at) + 1 == Vga.lastStatusSegment) {
+    uint64_t edge = VgaNextRetraceEdgeAfter(at);
+    host.IdleUntil(edge);
     now = host.Now();
+    Vga.statusLateness = now > edge ? now - edge : 0;
+    at = edge;
   }
-  Vga.lastStatusSegment = RetracePhase(now) + 1;
-  return VgaRetraceActiveAt(now) ? 0x08 : 0x00;
+  Vga.lastStatusSegment = RetracePhase(at) + 1;
+  return VgaRetraceActiveAt(at) ? 0x08 : 0x00;
 }
 
 // Rows of the 320-wide picture that fill the 400 scan lines.

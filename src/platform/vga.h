@@ -21,6 +21,7 @@ struct VgaState {
   uint8_t miscOutput;      // Miscellaneous Output register
   uint8_t mode;            // BIOS video mode: 3 text, 0x13 graphics
   uint64_t lastStatusSegment;  // retrace phase (see VgaReadInputStatus1) of the last read, plus one
+  uint64_t statusLateness;     // how long after its edge the last read's wait ended (0: it did not wait)
 };
 
 extern VgaState Vga;
@@ -52,7 +53,10 @@ void VgaWriteMiscOutput(uint8_t value);
 // the same phase (the same retrace, or the same stretch between two) can only
 // repeat the answer, so it lets host time pass to the phase's end first: a
 // polling loop costs no busy time, and a virtual clock goes straight to the
-// edge.
+// edge. A host that wakes up late does not make the machine miss the edge:
+// the read that waited answers for the edge itself (the retrace pulse lasts
+// 64 us, far less than a wake-up under load can take), and the read after it
+// is taken as coming that much earlier, where it would have come on time.
 uint8_t VgaReadInputStatus1();
 
 // Retrace timing on the host clock: the retrace of frame k starts at

@@ -164,6 +164,8 @@ void SceneSphere() {
     }
     ScalePalette(ShownPalette, BasePalette, 0, 256, static_cast<uint16_t>(SphereFadeLevel), 6, 255);
     ScalePalette(SparePalette, BasePalette, 0, 256, static_cast<uint16_t>(SphereFlashLevel), 5, 63);
-    if (SongPosition > 26 && PatternRow > 29) return;
+    // Past position 27 too: a frame that skipped rows 30 and 31 (a stalled
+    // machine) must not bring the faded picture and music back for another position.
+    if ((SongPosition > 26 && PatternRow > 29) || SongPosition > 27) return;
   }
 }

@@ -120,6 +120,8 @@ void SceneTamrik() {
       TamrikLevel = kNormalLevel;
     }
     ScalePalette(ShownPalette, BasePalette, 0, 128, static_cast<uint16_t>(TamrikLevel), 6, 63);
-    if (SongPosition == 6 && PatternRow > 61) return;
+    // Past position 6 too: a frame that skipped rows 62 and 63 (a stalled
+    // machine) must not keep the scene on screen for a whole turn of the song.
+    if ((SongPosition == 6 && PatternRow > 61) || SongPosition > 6) return;
   }
 }

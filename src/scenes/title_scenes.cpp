@@ -28,10 +28,11 @@ struct TitleScene {
   int16_t faceCount;
   bool buildsRamp;         // oxlin writes the colour ramp; horblin reuses it
   bool waitsForPosition1;  // horblin starts with position 1
+  uint8_t cuePosition;     // the position whose row 29 ends the scene
 };
 
-constexpr TitleScene kOxlin = {"oxlin", 92, 172, true, false};
-constexpr TitleScene kHorblin = {"horblin", 150, 272, false, true};
+constexpr TitleScene kOxlin = {"oxlin", 92, 172, true, false, 0};
+constexpr TitleScene kHorblin = {"horblin", 150, 272, false, true, 1};
 
 constexpr int kRampEntries = 16;     // the only entries the scenes' pixels use (0-15)
 constexpr uint16_t kFullBrightness = 64;
@@ -44,7 +45,8 @@ void BuildTitleRamp() {
   }
 }
 
-// Set-up, then frames until PatternRow > 28.
+// Set-up, then frames until PatternRow > 28 (or the song has gone past the
+// scene's position).
 void RunTitleScene(const TitleScene& scene) {
   CurrentSceneName = scene.name;
   LoadMesh(scene.name);
@@ -91,7 +93,9 @@ void RunTitleScene(const TitleScene& scene) {
     // After presenting: the smear becomes the next frame's background.
     BlurScreenWords();
     WrapAngles();
-    if (PatternRow > 28) return;
+    // A frame long enough to skip rows 29-31 (a stalled machine) must not
+    // carry the scene through the next position's: past its position it ends.
+    if (PatternRow > 28 || SongPosition > scene.cuePosition) return;
   }
 }
 

@@ -49,6 +49,7 @@ void TimerTick() {
 
 // Copies the low bytes of the player's order position and row.
 static void QueryMusicStatus(bool updatePosition) {
+  CurrentHost().BeforeMusicStatus();
   PlayerGetStatus(ShowPlayer, &MusicStatus);
   if (MusicStatus == nullptr) return;
   if (updatePosition) SongPosition = static_cast<uint8_t>(MusicStatus->position.load() & 0xFF);

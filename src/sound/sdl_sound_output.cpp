@@ -16,12 +16,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/steady_clock.h"
 #include "platform/timer_interrupt.h"
 #include "sound/device_clock.h"
 #include "sound/sound_output.h"
@@ -30,13 +30,6 @@ namespace {
 
 constexpr int kLeadTicks = 2;
 constexpr int kRingFrames = 1 << 14;  // 340 ms at 48 kHz
-
-// The steady clock in nanoseconds.
-uint64_t SteadyNs() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
 
 class SdlSoundOutput : public SoundOutput {
  public:
@@ -121,7 +114,7 @@ class SdlSoundOutput : public SoundOutput {
     std::memset(out + take * channels_, 0, sizeof(int16_t) * static_cast<size_t>((frames - take) * channels_));
     read_.store(read + static_cast<uint64_t>(take), std::memory_order_release);
     std::lock_guard<std::mutex> lock(clockMutex_);
-    clock_.NoteRequest(static_cast<uint32_t>(frames), SteadyNs());
+    clock_.NoteRequest(static_cast<uint32_t>(frames), SteadyNanoseconds());
   }
 
   // Frames of tick number `tick` (rate / 100 on average, exactly).
@@ -136,9 +129,9 @@ class SdlSoundOutput : public SoundOutput {
       ++ticks;
     }
     SDL_PauseAudioDevice(device_, 0);
-    uint64_t startNs = SteadyNs();
+    uint64_t startNs = SteadyNanoseconds();
     while (running_.load()) {
-      uint64_t now = SteadyNs();
+      uint64_t now = SteadyNanoseconds();
       bool due;
       uint64_t when;
       {
@@ -166,9 +159,11 @@ class SdlSoundOutput : public SoundOutput {
         ++ticks;
         continue;
       }
-      // Wake when the next tick is due, or soon anyway to follow the device.
+      // Wake when the next tick is due, or soon anyway to follow the device;
+      // an absolute sleep, so that being preempted on the way adds nothing.
+      // A late wake-up raises every tick that fell due in the meantime.
       uint64_t latest = now + 5'000'000;
-      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(when, latest) - now));
+      SleepUntilSteady(std::min(when, latest));
     }
   }
 

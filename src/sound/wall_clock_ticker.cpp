@@ -1,9 +1,13 @@
 // The steady-clock tick source.
 #include "sound/wall_clock_ticker.h"
 
-#include <chrono>
-
+#include "platform/steady_clock.h"
 #include "platform/timer_interrupt.h"
+#include "sound/tick_schedule.h"
+
+namespace {
+constexpr uint64_t kTickNanoseconds = 10'000'000;
+}  // namespace
 
 // Starts the thread once.
 void WallClockTicker::Start() {
@@ -17,18 +21,13 @@ void WallClockTicker::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-// Ticks at start + n * 10 ms. After a long stall (the process stopped)
-// the schedule starts again from now instead of firing a burst.
+// Ticks at start + n * 10 ms; a late wake-up raises the ticks it missed.
 void WallClockTicker::Run() {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kTick = std::chrono::milliseconds(10);
-  auto deadline = Clock::now() + kTick;
+  TickSchedule schedule(SteadyNanoseconds(), kTickNanoseconds);
   while (running_.load()) {
-    std::this_thread::sleep_until(deadline);
-    if (!running_.load()) break;
-    RaiseTimerInterrupt();
-    deadline += kTick;
-    auto now = Clock::now();
-    if (now - deadline > 20 * kTick) deadline = now + kTick;
+    SleepUntilSteady(schedule.NextDeadline());
+    for (uint64_t due = schedule.TakeDue(SteadyNanoseconds()); due > 0 && running_.load(); --due) {
+      RaiseTimerInterrupt();
+    }
   }
 }

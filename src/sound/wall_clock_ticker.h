@@ -1,6 +1,7 @@
 // A thread that raises the timer interrupt every 10 ms of the steady clock,
-// each tick at its own absolute deadline (start + n * 10 ms), so that a late
-// wake-up does not push the later ticks back.
+// each tick at its own absolute deadline (start + n * 10 ms, see
+// TickSchedule), so that a late wake-up neither loses ticks nor pushes the
+// later ones back.
 //
 //   WallClockTicker ticker;
 //   ticker.Start();   ...   ticker.Stop();   // joins

@@ -57,18 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
         CueCase{SceneOxlin, "oxlin", 0, 28, false}, CueCase{SceneOxlin, "oxlin", 0, 29, true},
         CueCase{SceneOxlin, "oxlin", 3, 63, true}, CueCase{SceneHorblin, "horblin", 1, 28, false},
         CueCase{SceneHorblin, "horblin", 1, 29, true},
-        // tamrik: the position must be exactly 6
+        // a frame that skipped the cue's rows: the scene ends past its position
+        CueCase{SceneOxlin, "oxlin", 1, 0, true}, CueCase{SceneHorblin, "horblin", 2, 0, true},
+        // tamrik: the last two rows of position 6, or past it
         CueCase{SceneTamrik, "tamrik", 6, 61, false}, CueCase{SceneTamrik, "tamrik", 6, 62, true},
-        CueCase{SceneTamrik, "tamrik", 6, 63, true}, CueCase{SceneTamrik, "tamrik", 7, 62, false},
+        CueCase{SceneTamrik, "tamrik", 6, 63, true}, CueCase{SceneTamrik, "tamrik", 7, 0, true},
         CueCase{SceneTamrik, "tamrik", 5, 63, false},
         // vase: row 61 of position 10, or any frame beyond it
         CueCase{SceneVase, "vase", 10, 60, false}, CueCase{SceneVase, "vase", 10, 61, true},
         CueCase{SceneVase, "vase", 11, 0, true}, CueCase{SceneVase, "vase", 9, 63, false},
         CueCase{SceneMask, "mask", 17, 61, false}, CueCase{SceneMask, "mask", 17, 62, true},
         CueCase{SceneMask, "mask", 18, 0, true}, CueCase{SceneMask, "mask", 16, 63, false},
-        // sphere: beyond position 26 and past row 29 together
+        // sphere: beyond position 26 and past row 29 together, or past position 27
         CueCase{SceneSphere, "sphere", 26, 63, false}, CueCase{SceneSphere, "sphere", 27, 29, false},
-        CueCase{SceneSphere, "sphere", 27, 30, true}, CueCase{SceneSphere, "sphere", 28, 0, false},
+        CueCase{SceneSphere, "sphere", 27, 30, true}, CueCase{SceneSphere, "sphere", 28, 0, true},
         CueCase{SceneSphere, "sphere", 28, 31, true}),
     [](const testing::TestParamInfo<CueCase>& param) {
       return std::string(param.param.name) + "_" + std::to_string(param.param.position) + "_" +

@@ -2,7 +2,8 @@
 // sound system: start-up, the seven scenes in order, each on the cue its
 // music gives, the end at position 27 row 30 about 135.5 s after the music
 // started, exit code 0, no file left, and two runs alike frame for frame and
-// sample for sample. Each run is a fresh process (this test program started
+// sample for sample. The same again on a disturbed clock (frames of many
+// ticks, rows skipped, late wake-ups), for a few seeds. Each run is a fresh process (this test program started
 // again for one disabled test), because the show's state is global and a
 // run is meant to start from the program's initial state.
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr const char* kRecordVariable = "OXLIN_SHOW_RECORD";
+constexpr const char* kDisturbVariable = "OXLIN_SHOW_DISTURB";
 
 // A 64-bit running hash, a word at a time.
 struct RunningHash {
@@ -61,7 +63,8 @@ class RecordingHost : public VirtualClockHost {
     pictures.Add(Vga.memory, 64000);
     pictures.Add(Vga.dac, sizeof Vga.dac);
     pictures.Add(&Vga.crtc[9], 1);
-    boundaries.push_back({CurrentSceneName, SongPosition, PatternRow});
+    // FrameStep is still the step of the frame before this boundary.
+    boundaries.push_back({CurrentSceneName, SongPosition, PatternRow, FrameStep});
   }
   [[noreturn]] void ExitProcess(int status) override {
     exitTime = Now();
@@ -71,7 +74,7 @@ class RecordingHost : public VirtualClockHost {
   }
   struct Boundary {
     std::string scene;
-    int position, row;
+    int position, row, stepBefore;
   };
   std::vector<Boundary> boundaries;
   RunningHash pictures;
@@ -103,15 +106,18 @@ struct ShowRecord {
   std::vector<RecordingHost::Boundary> boundaries;
 };
 
-// Runs this test program again for the recording test alone and reads its record.
-// With a `level`, the run uses that processor level (as a user would ask for
-// it, through the environment).
-ShowRecord RunShowInFreshProcess(const std::string& recordPath, const char* level = nullptr) {
+// Runs this test program again for the recording test alone and reads its
+// record. With a `level`, the run uses that processor level (as a user would
+// ask for it, through the environment); a `disturbSeed` other than 0 runs it
+// on a disturbed clock.
+ShowRecord RunShowInFreshProcess(const std::string& recordPath, const char* level = nullptr,
+                                 uint64_t disturbSeed = 0) {
   std::remove(recordPath.c_str());
   pid_t child = fork();
   if (child == 0) {
     setenv(kRecordVariable, recordPath.c_str(), 1);
     if (level != nullptr) setenv("OXLIN_CPU_LEVEL", level, 1);
+    setenv(kDisturbVariable, std::to_string(disturbSeed).c_str(), 1);
     execl("/proc/self/exe", "test_scenes", "--gtest_filter=ShowRun.DISABLED_RecordOneRun",
           "--gtest_also_run_disabled_tests", "--gtest_brief=1", static_cast<char*>(nullptr));
     _exit(127);
@@ -128,7 +134,7 @@ ShowRecord RunShowInFreshProcess(const std::string& recordPath, const char* leve
   record.volumes.resize(volumeCount);
   for (int& volume : record.volumes) in >> volume;
   RecordingHost::Boundary b;
-  while (in >> b.scene >> b.position >> b.row) record.boundaries.push_back(b);
+  while (in >> b.scene >> b.position >> b.row >> b.stepBefore) record.boundaries.push_back(b);
   std::remove(recordPath.c_str());
   return record;
 }
@@ -139,6 +145,8 @@ TEST(ShowRun, DISABLED_RecordOneRun) {
   ASSERT_NE(path, nullptr);
   ReleaseSharedBuffers();  // the test main's; the program allocates its own
   RecordingHost host;
+  const char* seed = std::getenv(kDisturbVariable);
+  if (seed != nullptr) host.Disturb(std::strtoull(seed, nullptr, 10));
   SetHost(&host);
   HashingSink sink;
   SoundOptions options;
@@ -159,7 +167,9 @@ TEST(ShowRun, DISABLED_RecordOneRun) {
   out << RecordedMasterVolumes.size();
   for (int volume : RecordedMasterVolumes) out << ' ' << volume;
   out << '\n';
-  for (const auto& b : host.boundaries) out << b.scene << ' ' << b.position << ' ' << b.row << '\n';
+  for (const auto& b : host.boundaries) {
+    out << b.scene << ' ' << b.position << ' ' << b.row << ' ' << b.stepBefore << '\n';
+  }
 }
 
 // First and last sampled (position, row) of a scene's boundaries.
@@ -274,5 +284,104 @@ TEST(Show, EveryProcessorLevelGivesTheSamePicturesAndSound) {
     EXPECT_EQ(other.audioFrames, highest.audioFrames) << CpuLevelName(level);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// Rows of music before (position, row), as the module plays them.
+int RowIndex(int position, int row) {
+  int rows = 0;
+  for (int p = 0; p < position; ++p) rows += (p <= 1 || p >= 27) ? 32 : 64;
+  return rows + row;
+}
+
+// Each scene's cue as a test of a sampled position and row.
+bool CueMet(const std::string& scene, int position, int row) {
+  if (scene == "oxlin") return row > 28 || position > 0;
+  if (scene == "horblin") return (position >= 1 && row > 28) || position > 1;
+  if (scene == "tamrik") return (position == 6 && row > 61) || position > 6;
+  if (scene == "vase") return (position == 10 && row > 60) || position > 10;
+  if (scene == "mask") return (position == 17 && row > 61) || position > 17;
+  if (scene == "sphere") return (position > 26 && row > 29) || position > 27;
+  return false;
+}
+
+class DisturbedShow : public testing::TestWithParam<uint64_t> {};
+
+// A slow, loaded machine: frames of up to tens of ticks, rows skipped, the
+// row changing in the middle of the flash passes, wake-ups after the retrace
+// pulse. The show keeps its scene order and cues and ends on time, cleanly.
+TEST_P(DisturbedShow, KeepsItsScenesCuesAndLength) {
+  ShowRecord run = RunShowInFreshProcess(testing::TempDir() + "oxlin_show_disturbed.txt", nullptr, GetParam());
+  ASSERT_GT(run.boundaries.size(), 1000u);
+  EXPECT_EQ(run.exitStatus, 0);
+  struct stat info;
+  EXPECT_NE(stat(run.drivePath.c_str(), &info), 0) << "drive C and every file in it removed";
+
+  // The disturbance did what it is for.
+  int longest = 0, skips = 0, longFrames = 0;
+  for (size_t k = 1; k < run.boundaries.size(); ++k) {
+    const auto& b = run.boundaries[k];
+    longest = std::max(longest, b.stepBefore);
+    if (b.stepBefore > 6) ++longFrames;
+    const auto& a = run.boundaries[k - 1];
+    if (RowIndex(b.position, b.row) - RowIndex(a.position, a.row) > 1) ++skips;
+  }
+  EXPECT_GE(longest, 30) << "frame steps from 6 to 30 and more";
+  EXPECT_GT(longFrames, static_cast<int>(run.boundaries.size() / 10));
+  EXPECT_GT(skips, 20) << "rows skipped between frames";
+
+  // The seven scenes in order.
+  const char* order[] = {"oxlin", "horblin", "tamrik", "vase", "tunnel", "mask", "sphere"};
+  size_t next = 0;
+  for (const auto& b : run.boundaries) {
+    if (next < 7 && b.scene == order[next]) ++next;
+    ASSERT_EQ(b.scene, order[next - 1]) << "scenes out of order";
+  }
+  ASSERT_EQ(next, 7u);
+
+  // Each scene ends on the first frame that sampled its cue (horblin's own
+  // frames are those from position 1 on); the mask and sphere passes poll the
+  // row while they draw, so theirs may come a frame earlier by a poll, and
+  // the end of the show is the sphere's cue as its last poll saw it.
+  for (const char* scene : {"oxlin", "horblin", "tamrik", "vase", "mask", "sphere"}) {
+    SCOPED_TRACE(scene);
+    const bool polls = std::string(scene) == "mask" || std::string(scene) == "sphere";
+    std::vector<RecordingHost::Boundary> frames;
+    for (const auto& b : run.boundaries) {
+      if (b.scene == scene && (std::string(scene) != "horblin" || b.position >= 1)) frames.push_back(b);
+    }
+    ASSERT_FALSE(frames.empty());
+    size_t firstMet = frames.size();
+    for (size_t k = 0; k < frames.size(); ++k) {
+      if (CueMet(scene, frames[k].position, frames[k].row)) {
+        firstMet = k;
+        break;
+      }
+    }
+    if (polls) {
+      EXPECT_GE(firstMet + 2, frames.size()) << "ran on past its cue";
+    } else {
+      EXPECT_EQ(firstMet + 1, frames.size()) << "ended before or after its cue";
+    }
+  }
+  EXPECT_TRUE(CueMet("sphere", run.exitPosition, run.exitRow))
+      << "ended at " << run.exitPosition << "/" << run.exitRow;
+  SceneSpan tunnel = SpanOf(run, "tunnel");
+  EXPECT_GE(tunnel.lastPosition, 14) << "the fade after the 44th greeting";
+  EXPECT_LE(tunnel.lastPosition, 15);
+
+  // On time with the music: the sphere's cue comes 135.5 s after the music
+  // started, plus at most the frame that found it.
+  double seconds = static_cast<double>(run.exitTime - run.firstBoundaryTime + 20'000'000) / 1e9;
+  EXPECT_GT(seconds, 135.50);
+  EXPECT_LT(seconds, 135.60 + longest / 300.0);
+  EXPECT_GT(run.audioFrames, 48000u * 135u);
+  ASSERT_FALSE(run.volumes.empty());
+  EXPECT_EQ(run.volumes.front(), 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DisturbedShow, testing::Values(1u, 2u, 3u));
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/vga.h"
@@ -128,6 +129,84 @@ TEST_F(RetraceWait, ALongPauseSinceTheLastReadWaitsForTheFirstRetraceOnly) {
   host_.IdleUntil(host_.Now() + 3 * kVgaFrameNanoseconds + kVgaFrameNanoseconds / 3);
   WaitRetrace();
   EXPECT_EQ(host_.Now(), 10 * kVgaFrameNanoseconds);
+}
+
+}  // namespace
+
+namespace {
+
+// A host that always wakes up `lateness` after the deadline it was given,
+// as a loaded machine does; it gives up after a few waits, so that a retrace
+// wait that keeps missing its edge fails instead of hanging.
+class LateHost : public VirtualClockHost {
+ public:
+  void IdleUntil(uint64_t deadline) override {
+    deadlines.push_back(deadline);
+    if (deadlines.size() > 8) throw std::runtime_error("the retrace wait keeps missing its edge");
+    if (deadline > Now()) VirtualClockHost::IdleUntil(deadline + lateness);  // a passed one: at once
+  }
+  uint64_t lateness = 0;
+  std::vector<uint64_t> deadlines;
+};
+
+class LateRetraceWait : public testing::Test {
+ protected:
+  void SetUp() override {
+    host_.SetTicking(false);
+    SetHost(&host_);
+  }
+  void TearDown() override { SetHost(nullptr); }
+  LateHost host_;
+};
+
+// A wait whose wake-up comes after the 64 us pulse (or after the next one)
+// still returns at the retrace it waited for, as if the host had been on time.
+TEST_F(LateRetraceWait, ReturnsAtTheRetraceItWaitedFor) {
+  constexpr uint64_t F = kVgaFrameNanoseconds;
+  constexpr uint64_t R = kVgaRetraceNanoseconds;
+  struct Case {
+    uint64_t start;    // within a stretch of frames
+    uint64_t lateness;
+    uint64_t retrace;  // the retrace start WaitRetrace returns at
+    uint64_t end;      // the host's time then
+  };
+  const Case cases[] = {
+      {F / 2, 100'000, F, F + 100'000},                   // between retraces, woken after the pulse
+      {F / 2, 5'000'000, F, F + 5'000'000},               //   a few milliseconds late
+      {F / 2, 20'000'000, F, F + 20'000'000},             //   later than a whole frame
+      {F - 10'000, 100'000, F, F + 100'000},              // just before a retrace
+      {3 * F + R / 2, 100'000, 4 * F, 4 * F + 100'000},   // inside a retrace: the next one
+      {3 * F + R / 2, 20'000'000, 4 * F, 3 * F + R + 20'000'000},  // woken after it had passed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << " late " << c.lateness);
+    const uint64_t base = (host_.Now() / F + 10) * F;
+    host_.lateness = 0;
+    host_.IdleUntil(base + c.start);
+    host_.deadlines.clear();
+    Vga.lastStatusSegment = 0;  // no read since long ago
+    Vga.statusLateness = 0;
+    host_.lateness = c.lateness;
+    WaitRetrace();
+    ASSERT_FALSE(host_.deadlines.empty());
+    EXPECT_EQ(host_.deadlines.back(), base + c.retrace);
+    EXPECT_LE(host_.deadlines.size(), 2u);
+    EXPECT_EQ(host_.Now(), base + c.end);
+  }
+}
+
+// Frame after frame, a late host loses no retrace: each wait returns at the
+// next one, and the lateness does not add up.
+TEST_F(LateRetraceWait, ConsecutiveWaitsReturnAtConsecutiveRetraces) {
+  host_.IdleUntil(kVgaFrameNanoseconds / 2);
+  host_.lateness = 5'000'000;
+  for (uint64_t frame = 1; frame <= 5; ++frame) {
+    host_.deadlines.clear();
+    WaitRetrace();
+    ASSERT_FALSE(host_.deadlines.empty());
+    EXPECT_EQ(host_.deadlines.back(), frame * kVgaFrameNanoseconds) << "wait " << frame;
+    EXPECT_EQ(host_.Now(), frame * kVgaFrameNanoseconds + host_.lateness);
+  }
 }
 
 }  // namespace

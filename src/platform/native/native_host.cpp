@@ -2,22 +2,23 @@
 #include "platform/native/native_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/dos_files.h"
 #include "platform/keyboard_controller.h"
-#include "platform/native/native_clock.h"
+#include "platform/steady_clock.h"
 #include "platform/text_screen.h"
 #include "platform/timer_interrupt.h"
 #include "platform/vga.h"
 
 namespace {
 constexpr uint64_t kMillisecond = 1'000'000;
-constexpr uint64_t kTickPeriod = 10 * kMillisecond;
+// A wait wakes at least this often to keep the window's events, Escape and
+// signals flowing.
+constexpr uint64_t kPumpInterval = 2 * kMillisecond;
 // IdleForTick gives up after this, so that a missing tick source never hangs.
 constexpr uint64_t kTickWaitLimit = 5 * kMillisecond;
-// Near an expected tick, look for it this often.
-constexpr uint64_t kTickNap = 50'000;
 
 NativeHost* hostForExit = nullptr;
 
@@ -66,34 +67,31 @@ void NativeHost::ServiceIdlePoint(bool now) {
   }
 }
 
-// Sleeps most of the way, yields the last millisecond.
+// Sleeps to the deadline (in pieces, for the events). Waking late is no
+// harm: the VGA answers for the instant it was waited for.
 void NativeHost::IdleUntil(uint64_t deadline) {
   const uint64_t steadyDeadline = start_ + deadline;
   for (;;) {
     ServiceIdlePoint(false);
-    if (WaitStepTowards(steadyDeadline, kMillisecond)) return;
+    uint64_t now = SteadyNanoseconds();
+    if (now >= steadyDeadline) return;
+    SleepUntilSteady(std::min(steadyDeadline, now + kPumpInterval));
   }
 }
 
-// Sleeps until shortly before the tick is due (one period after the last one
-// seen), then looks for it in short naps, so a frame starts within about
-// 0.1 ms of its tick.
+// Sleeps until the tick source raises the next tick (it wakes this flow), so
+// a frame starts as soon as its tick is in.
 void NativeHost::IdleForTick() {
   const unsigned long seen = TimerInterruptCount();
-  const uint64_t giveUp = SteadyNanoseconds() + kTickWaitLimit;
-  const uint64_t expected = lastTickSeen_ + kTickPeriod;
   PreparePicture();
+  const uint64_t giveUp = SteadyNanoseconds() + kTickWaitLimit;
   while (TimerInterruptCount() == seen) {
     ServiceIdlePoint(false);
     uint64_t now = SteadyNanoseconds();
     if (now >= giveUp) return;
-    if (now + kMillisecond < expected) {
-      SleepNanoseconds(std::min(expected - kMillisecond - now, kMillisecond));
-    } else {
-      SleepNanoseconds(kTickNap);
-    }
+    uint64_t wake = std::min(giveUp, now + kPumpInterval);
+    WaitForTimerInterrupt(seen, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wake)));
   }
-  lastTickSeen_ = SteadyNanoseconds();
 }
 
 // Converts the picture into the window's texture once it has changed, so

@@ -54,7 +54,6 @@ class NativeHost : public Host {
 
   uint64_t start_;
   uint64_t lastPump_ = 0;
-  uint64_t lastTickSeen_ = 0;
   uint32_t preparedGeneration_ = 0;
   uint32_t presentedGeneration_ = 0;
   bool graphicsSeen_ = false;
