@@ -4,8 +4,9 @@
 // pixel to the next, so the texture offsets of eight map words are formed
 // at once in 16-bit vector lanes (the same wrapping subtraction, borrow and
 // mask as one word at a time), and only the look-ups themselves go pixel by
-// pixel, or sixteen at once by AVX-512's gathers, which also draw both
-// layers in one pass and put each row straight where the doubling would.
+// pixel, or sixteen at once by AVX-512's gathers. The doubled frame is drawn
+// in one pass, both layers at once and each row straight where the doubling
+// would put it.
 #include "effects/tunnel_layers.h"
 
 #include <cstring>
@@ -139,6 +140,58 @@ void LayerPixels(unsigned from, unsigned to, uint16_t shift, uint16_t depthShift
 uint16_t BaseShift() { return static_cast<uint16_t>((TunnelShiftU >> 8) * 257u); }
 uint16_t LayerShift() { return static_cast<uint16_t>(((0u - 2u * (TunnelShiftU >> 8u)) & 0xFFu) * 257u); }
 
+#if OXLIN_TUNNEL_VECTORS
+// Eight finished pixels where both layers draw, the first in the lowest
+// byte: pairs of base texels at the offsets in first and second,
+// second-layer texels at those in even and odd. (Put together in a register:
+// single bytes stored and then read as a block would wait for each other.)
+inline uint64_t BothLayersOctet(const uint8_t* texture, uint64_t first, uint64_t second, uint64_t even,
+                                uint64_t odd) {
+  uint64_t pixels = 0;
+  for (int k = 0; k < 4; ++k) {
+    const auto p0 = static_cast<uint8_t>((texture[Lane(first, k)] >> 1) + 8 * (texture[Lane(even, k)] >> 1));
+    const auto p1 = static_cast<uint8_t>((texture[Lane(second, k)] >> 1) + 8 * (texture[Lane(odd, k)] >> 1));
+    pixels |= (uint64_t{p0} | uint64_t{p1} << 8) << (16 * k);
+  }
+  return pixels;
+}
+
+// DrawTunnelDoubledAvx512's way (see there) with SSE2: the texel offsets of
+// sixteen pixels in lanes, the texels looked up one by one, and each tunnel
+// row written once, straight to its two screen rows.
+void DrawTunnelDoubledSse2(uint16_t shift, uint16_t layerShift, uint16_t depthShift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(shift));
+  const __m128i layerLanes = _mm_set1_epi16(static_cast<short>(layerShift));
+  const __m128i depthLanes = _mm_set1_epi16(static_cast<short>(depthShift));
+  for (unsigned q = 0; q <= 98; ++q) {
+    for (unsigned x = 0; x < 320; x += 16) {
+      const unsigned o = 320 * q + 4 + x;
+      const __m128i a = MaskedCoordinateLanes(map, o, baseLanes);
+      const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, baseLanes);
+      const __m128i first = FirstTexelLanes(a, b);
+      const __m128i second = SecondTexelLanes(a, b);
+      const __m128i even = SecondTexelLanes(MaskedCoordinateLanes(map, o, layerLanes),
+                                            MaskedCoordinateLanes(map, o + kDepthWordDistance, depthLanes));
+      const __m128i odd = SecondTexelLanes(MaskedCoordinateLanes(map, o + 1, layerLanes),
+                                           MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthLanes));
+      const uint64_t low = BothLayersOctet(texture, LowLanes(first), LowLanes(second), LowLanes(even), LowLanes(odd));
+      const uint64_t high =
+          BothLayersOctet(texture, HighLanes(first), HighLanes(second), HighLanes(even), HighLanes(odd));
+      // Little-endian stores: the lowest byte is the leftmost pixel.
+      const __m128i pixels = _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 644 + x), pixels);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 964 + x), pixels);
+      if (q <= 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + o), pixels);
+    }
+  }
+  BasePairs(2, 2, shift);
+  LayerPixels(1, 3, layerShift, depthShift);
+}
+#endif
+
 #if OXLIN_TUNNEL_AVX512
 // Texel bytes, in 32-bit lanes, at sixteen offsets of 16 bits. (Without
 // optimisation GCC 12 expands the gather as a macro whose mask constant
@@ -205,6 +258,14 @@ void DrawTunnelDoubled() {
   if (ActiveCpuLevel() >= CpuLevel::kAvx512) {
     const uint16_t layerShift = LayerShift();
     DrawTunnelDoubledAvx512(BaseShift(), layerShift, static_cast<uint16_t>(layerShift - FrameStepDouble));
+    TunnelShiftU = static_cast<uint16_t>(TunnelShiftU + TunnelShiftStep);
+    return;
+  }
+#endif
+#if OXLIN_TUNNEL_VECTORS
+  if (ActiveCpuLevel() >= CpuLevel::kSse2) {
+    const uint16_t layerShift = LayerShift();
+    DrawTunnelDoubledSse2(BaseShift(), layerShift, static_cast<uint16_t>(layerShift - FrameStepDouble));
     TunnelShiftU = static_cast<uint16_t>(TunnelShiftU + TunnelShiftStep);
     return;
   }
