@@ -4,7 +4,8 @@
 #   scripts/install-deps.sh           # building and running the show (./run)
 #   scripts/install-deps.sh --bench   # also the benchmarks (preset `bench`)
 #   scripts/install-deps.sh --test    # also every test (./test)
-#   scripts/install-deps.sh --list [--bench|--test]   # print the packages, one a line
+#   scripts/install-deps.sh --fresh-check   # what scripts/fresh-machine-check.sh needs
+#   scripts/install-deps.sh --list [...]    # print the packages, one a line
 # When another package manager holds apt's or dpkg's lock, it waits for it
 # (OXLIN_APT_LOCK_WAIT seconds, default 300) instead of failing at once.
 set -euo pipefail
@@ -25,6 +26,10 @@ test_packages=(
   clang libclang-rt-14-dev
   desktop-file-utils
 )
+# This machine's side of scripts/fresh-machine-check.sh.
+fresh_check_packages=(
+  debootstrap xvfb xdotool
+)
 
 list_only=0
 packages=("${build_packages[@]}")
@@ -33,8 +38,9 @@ for argument in "$@"; do
     --list) list_only=1 ;;
     --bench) packages+=("${bench_packages[@]}") ;;
     --test) packages+=("${test_packages[@]}") ;;
+    --fresh-check) packages+=("${fresh_check_packages[@]}") ;;
     *)
-      echo "usage: scripts/install-deps.sh [--list] [--bench] [--test]" >&2
+      echo "usage: scripts/install-deps.sh [--list] [--bench] [--test] [--fresh-check]" >&2
       exit 2
       ;;
   esac
