@@ -188,6 +188,6 @@ if ! in_root bash -c 'cd /root/oxlin && exec ./test' </dev/null >"$logs/test.log
   fail "./test" "$logs/test.log"
 fi
 step_done "./test passed"
-grep -E '^(== |[0-9]+ passed, [0-9]+ failed)' "$logs/test.log" | sed 's/^/  /' || true
+grep -E '^(== |test: [0-9]+ passed)' "$logs/test.log" | sed 's/^/  in the root: /' || true
 
 printf 'fresh-machine-check: all steps passed in %d s (logs in %s)\n' $((SECONDS - started)) "$logs"
