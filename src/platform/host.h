@@ -43,6 +43,8 @@ class Host {
   // frame, and in the middle of the flash passes). Drawing takes no time on a
   // virtual clock; a disturbed one lets some pass here, as a slow machine would.
   virtual void BeforeMusicStatus() {}
+  // Scene `scene` (an index into kShowSceneNames) is about to run.
+  virtual void SceneBegins(int scene) { (void)scene; }
   // The 80x25 text page or the video mode changed.
   virtual void TextScreenChanged() {}
   // True when a person can use the text-mode configuration screen.

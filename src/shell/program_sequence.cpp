@@ -10,6 +10,7 @@
 #include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/io_ports.h"
+#include "platform/show_seek.h"
 #include "scenes/scenes.h"
 #include "shell/frame_clock.h"
 #include "shell/lookup_tables.h"
@@ -66,12 +67,12 @@ void RunShow() {
   SetMusicVolume(32);                       // 22
   StartFrameClock();                        // 23
   FrameClockRunning = true;
-  SceneOxlin();                             // 24
-  SceneHorblin();
-  SceneTamrik();
-  SceneVase();
-  SceneTunnel();
-  SceneMask();
-  SceneSphere();
+  // 24; the hosts learn where each scene begins (a start part-way).
+  void (*const scenes[kShowSceneCount])() = {SceneOxlin, SceneHorblin, SceneTamrik, SceneVase,
+                                             SceneTunnel, SceneMask,   SceneSphere};
+  for (int scene = 0; scene < kShowSceneCount; ++scene) {
+    ShowSceneBegins(scene);
+    scenes[scene]();
+  }
   Shutdown();                               // 25
 }
