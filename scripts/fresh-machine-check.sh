@@ -47,6 +47,17 @@ root=$(mktemp -d /var/tmp/oxlin-fresh-root.XXXXXX)
 xvfb_pid=
 show_pid=
 
+# Processes whose root directory is the new root.
+processes_in_root() {
+  local link pid
+  for link in /proc/[0-9]*/root; do
+    pid=${link#/proc/}
+    pid=${pid%/root}
+    [[ "$(readlink "$link" 2>/dev/null)" == "$root" ]] && echo "$pid"
+  done
+  return 0
+}
+
 mounts_under_root() {
   awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo |
     sort -r
@@ -60,15 +71,11 @@ cleanup() {
   set +e
   [[ -n "$show_pid" ]] && kill "$show_pid" 2>/dev/null
   # Processes left running inside the root (started by this script's chroots).
-  local link pid
-  for link in /proc/[0-9]*/root; do
-    pid=${link#/proc/}
-    pid=${pid%/root}
-    if [[ "$(readlink "$link" 2>/dev/null)" == "$root" ]]; then
-      echo "fresh-machine-check: ending process $pid left in the root:" \
-        "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
-      kill -KILL "$pid" 2>/dev/null
-    fi
+  local pid
+  for pid in $(processes_in_root); do
+    echo "fresh-machine-check: ending process $pid left in the root:" \
+      "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+    kill -KILL "$pid" 2>/dev/null
   done
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   local point
@@ -177,10 +184,12 @@ show_pid=
 ((status == 0)) || fail "./run ended with status $status" "$logs/run.log"
 left=$(find "$root/tmp" "$root/var/tmp" -maxdepth 1 -name 'oxlin-*' 2>/dev/null)
 [[ -z "$left" ]] || fail "the show left temporary files behind: $left"
+left=$(processes_in_root)
+[[ -z "$left" ]] || fail "processes still running in the root after the show: $(echo $left)"
 umount "$root/tmp/.X11-unix"
 kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
-step_done "./run: the show played and ended by Escape with status 0, nothing left behind"
+step_done "./run: the show played and ended by Escape with status 0, no file or process left"
 
 # 2. ./test: installs the test packages itself, builds and runs everything.
 step "./test in the root"
