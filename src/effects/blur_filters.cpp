@@ -56,6 +56,38 @@ inline void PairStep(uint8_t* buffer, uint16_t o) {
   buffer[static_cast<uint16_t>(o + 1)] = high;
 }
 
+// Little-endian word of bytes at and at + 1 (no wrapping: inside a block).
+inline uint16_t WordAt(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+// PairBlocks (below) in plain code, for processors without vector loops of
+// ours: the same blocks of eight pairs, the first pixels of a block before
+// its second pixels, in loops with nothing carried from pair to pair that a
+// compiler can widen for whatever processor it builds for.
+template <bool kFade>
+uint16_t PairBlocksPlain(uint8_t* buffer, uint16_t top) {
+  uint8_t firstAbove = buffer[top + 2];
+  unsigned base = top - 14u;
+  for (; base >= kRow + 2u; base -= 16) {
+    uint8_t* block = buffer + base;
+    uint16_t partial[8];
+    uint8_t first[9];
+    for (int p = 0; p < 8; ++p) {
+      const uint8_t* pair = block + 2 * p;
+      partial[p] = static_cast<uint16_t>(WordAt(pair - 1) + WordAt(pair - kRow) + WordAt(pair + kRow) + pair[1]);
+      const auto low = static_cast<uint8_t>((partial[p] & 0xFF) >> 2);
+      first[p] = kFade ? Faded(low) : low;
+    }
+    first[8] = firstAbove;
+    for (int p = 0; p < 8; ++p) {
+      const auto high = static_cast<uint8_t>(static_cast<uint16_t>(partial[p] + (first[p + 1] << 8)) >> 10);
+      block[2 * p] = first[p];
+      block[2 * p + 1] = kFade ? Faded(high) : high;
+    }
+    firstAbove = first[0];
+  }
+  return static_cast<uint16_t>(base + 14u);
+}
+
 #if defined(__SSE2__)
 // The fire's decrease on eight 16-bit lanes holding values 0-63.
 inline __m128i FadedLanes(__m128i value) {
@@ -143,6 +175,7 @@ void PairFilter(uint8_t* buffer, uint16_t top) {
 #if defined(__SSE2__)
   if (ActiveCpuLevel() >= CpuLevel::kSse2) o = PairBlocks<kFade>(buffer, o);
 #endif
+  if (ActiveCpuLevel() == CpuLevel::kPlain) o = PairBlocksPlain<kFade>(buffer, o);
   for (; o >= 2; o = static_cast<uint16_t>(o - 2)) PairStep<kFade>(buffer, o);
 }
 
