@@ -3,18 +3,23 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/stale_drives.h"
+
 namespace {
 
 std::string drivePath;
 int driveFd = -1;
+DosFaults faults;
 
 // The plain file name after "c:\", or nullptr when the path is anything else
 // (another drive, a sub-directory, "..", an empty or over-long name).
@@ -31,7 +36,28 @@ const char* NameInRoot(const char* dosPath) {
   return name;
 }
 
-std::string BaseDirectory() {
+// A path the caller cannot use: the error of an invalid name.
+int RejectPath() {
+  errno = ENOENT;
+  return -1;
+}
+
+// Marks the directory as the live run's: the lock first, then the marker,
+// so that a directory with the marker and no lock holder is one whose run
+// has ended. Where locks are not supported the marker is left out and the
+// directory is simply never taken for a stale one.
+void ClaimDrive(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return;
+  int marker = openat(fd, kDriveMarkerName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
+  if (marker >= 0) close(marker);
+}
+
+}  // namespace
+
+// $XDG_RUNTIME_DIR or $TMPDIR when it is a directory this user can write,
+// else /tmp.
+std::string DosDriveParent() {
   for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
     const char* value = std::getenv(variable);
     struct stat info;
@@ -43,12 +69,12 @@ std::string BaseDirectory() {
   return "/tmp";
 }
 
-}  // namespace
-
 // Makes "c:\" for this run: a fresh directory only this user can enter.
 bool DosDriveCreate() {
   if (driveFd >= 0) return true;
-  std::string pattern = BaseDirectory() + "/oxlin-XXXXXX";
+  const std::string parent = DosDriveParent();
+  RemoveStaleDrives(parent);
+  std::string pattern = parent + "/" + kDriveNamePrefix + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) return false;
@@ -59,6 +85,7 @@ bool DosDriveCreate() {
     errno = saved;
     return false;
   }
+  ClaimDrive(fd);
   drivePath = buffer.data();
   driveFd = fd;
   return true;
@@ -67,23 +94,11 @@ bool DosDriveCreate() {
 // The directory standing for "c:\".
 const std::string& DosDrivePath() { return drivePath; }
 
-// Deletes what is left in the directory, then the directory.
+// Deletes what is left in the directory (the marker with it), then gives up
+// the lock and removes the directory.
 void DosDriveRemove() {
   if (driveFd < 0) return;
-  int listFd = dup(driveFd);
-  DIR* directory = listFd >= 0 ? fdopendir(listFd) : nullptr;
-  if (directory != nullptr) {
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(directory)) {
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-        names.emplace_back(entry->d_name);
-      }
-    }
-    closedir(directory);
-    for (const std::string& name : names) unlinkat(driveFd, name.c_str(), 0);
-  } else if (listFd >= 0) {
-    close(listFd);
-  }
+  RemoveDriveFiles(driveFd);
   close(driveFd);
   driveFd = -1;
   rmdir(drivePath.c_str());
@@ -93,38 +108,65 @@ void DosDriveRemove() {
 // Creates the file or truncates it to zero length.
 int DosCreate(const char* dosPath) {
   const char* name = NameInRoot(dosPath);
-  if (name == nullptr || driveFd < 0) return -1;
+  if (name == nullptr || driveFd < 0) return RejectPath();
+  if (faults.openError != 0) {
+    errno = faults.openError;
+    return -1;
+  }
   return openat(driveFd, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 // Opens an existing file for reading.
 int DosOpenRead(const char* dosPath) {
   const char* name = NameInRoot(dosPath);
-  if (name == nullptr || driveFd < 0) return -1;
+  if (name == nullptr || driveFd < 0) return RejectPath();
+  if (faults.openError != 0) {
+    errno = faults.openError;
+    return -1;
+  }
   return openat(driveFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Writes up to `length` bytes; the count written, or -1.
+// Writes up to `length` bytes; the count written, or -1. errno keeps the
+// reason of the write that stopped short.
 long DosWrite(int handle, const void* data, size_t length) {
   size_t done = 0;
   const char* bytes = static_cast<const char*>(data);
   while (done < length) {
-    ssize_t written = write(handle, bytes + done, length - done);
+    size_t chunk = length - done;
+    if (faults.writableBytes >= 0) {
+      if (faults.writableBytes == 0) {
+        errno = ENOSPC;
+        break;
+      }
+      chunk = std::min(chunk, static_cast<size_t>(faults.writableBytes));
+    }
+    ssize_t written = write(handle, bytes + done, chunk);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return done > 0 ? static_cast<long>(done) : -1;
+    if (written < 0) break;
+    if (written == 0) {  // a regular file never does this; treat it as full
+      errno = ENOSPC;
+      break;
+    }
+    if (faults.writableBytes >= 0) faults.writableBytes -= written;
     done += static_cast<size_t>(written);
   }
+  if (done == 0 && length > 0) return -1;
   return static_cast<long>(done);
 }
 
 // Reads up to `length` bytes; the count read (short at the end), or -1.
 long DosRead(int handle, void* data, size_t length) {
+  if (faults.readError != 0) {
+    errno = faults.readError;
+    return -1;
+  }
   size_t done = 0;
   char* bytes = static_cast<char*>(data);
   while (done < length) {
     ssize_t got = read(handle, bytes + done, length - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return done > 0 ? static_cast<long>(done) : -1;
+    if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
@@ -132,12 +174,18 @@ long DosRead(int handle, void* data, size_t length) {
 }
 
 // Closes a handle.
-int DosClose(int handle) { return handle >= 0 ? close(handle) : -1; }
+int DosClose(int handle) {
+  if (handle < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return close(handle);
+}
 
 // Deletes a file in the root.
 int DosDelete(const char* dosPath) {
   const char* name = NameInRoot(dosPath);
-  if (name == nullptr || driveFd < 0) return -1;
+  if (name == nullptr || driveFd < 0) return RejectPath();
   return unlinkat(driveFd, name, 0);
 }
 
@@ -147,3 +195,6 @@ std::string DosHostPath(const char* dosPath) {
   if (name == nullptr || driveFd < 0) return {};
   return drivePath + "/" + name;
 }
+
+// Installs the faults the next calls will see.
+void SetDosFaults(const DosFaults& newFaults) { faults = newFaults; }

@@ -59,12 +59,20 @@ void NoteTerminationSignal(int signalNumber) { pendingSignal = signalNumber; }
 // Signal handler: only records the signal; the main flow acts on it.
 static void OnTerminationSignal(int signalNumber) { NoteTerminationSignal(signalNumber); }
 
-// sigaction without SA_RESTART, so that a blocking wait wakes up early.
+// sigaction without SA_RESTART, so that a blocking wait wakes up early. A
+// signal that the parent left ignored stays ignored: a background job of a
+// non-interactive shell ignores SIGINT, and `nohup` SIGHUP, on purpose.
 void InstallTerminationSignalHandlers() {
   struct sigaction action = {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction inherited = {};
+    if (sigaction(signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
+      continue;
+    }
+    sigaction(signalNumber, &action, nullptr);
+  }
 }
 
 // Runs the termination handler once for a pending signal.

@@ -77,6 +77,8 @@ void SetTerminationHandler(TerminationHandler handler);
 void ServicePendingSignal();
 // Async-signal-safe: records the signal for ServicePendingSignal.
 void NoteTerminationSignal(int signalNumber);
-// Routes SIGINT, SIGTERM and SIGHUP to NoteTerminationSignal (real hosts call
-// it once before the program sequence runs).
+// Routes SIGINT, SIGTERM and SIGHUP to NoteTerminationSignal, except those
+// that were inherited as ignored. Real programs call it first, before any
+// other work, so that no early signal is lost; the program sequence acts on
+// a signal noted before it started as soon as it runs.
 void InstallTerminationSignalHandlers();

@@ -1,6 +1,7 @@
 // The program sequence: start-up in its fixed order, the scenes, Shutdown.
 #include "shell/program_sequence.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "data/embedded_data.h"
@@ -18,6 +19,7 @@
 #include "shell/screen_output.h"
 #include "shell/shared_buffers.h"
 #include "shell/sound_objects.h"
+#include "shell/temp_file_failure.h"
 
 const char* CurrentSceneName = "start-up";
 
@@ -25,9 +27,10 @@ const char* CurrentSceneName = "start-up";
 // done by the program's entry point.
 void RunProgram() {
   SetTerminationHandler(ShutdownForSignal);
-  // Drive C's root for this run. When it cannot be made, the module file
-  // cannot be written and the sound system's load reports it.
-  DosDriveCreate();
+  // A signal that came while the host was being set up ends the run here.
+  ServicePendingSignal();
+  // Drive C's root for this run; without it nothing can be stored.
+  if (!DosDriveCreate()) FailTempDirectory(DosDriveParent(), std::strerror(errno));
   RunStartUp();
   RunShow();
 }

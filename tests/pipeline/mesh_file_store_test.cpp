@@ -1,12 +1,24 @@
 // SaveMesh and LoadMesh on the private drive: the 36000-byte layout, the
-// round trip, missing and short files, replacing, and truncation before
-// deletion.
+// round trip, replacing, truncation before deletion, and the files that end
+// the run instead of being drawn (missing, short, long, damaged, unreadable,
+// unwritable).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <string>
 
+#include "data/embedded_data.h"
+#include "pipeline/decode_mesh.h"
+#include "platform/dos_files.h"
+#include "platform/virtual_clock_host.h"
+#include "shell/lookup_tables.h"
 #include "shell/mesh_file_store.h"
+#include "shell/program_sequence.h"
 #include "shell/shared_buffers.h"
 #include "temp_drive_fixture.h"
 #include "test_meshes.h"
@@ -56,7 +68,7 @@ TEST_F(MeshFileStore, FileHoldsTheThreeWholeBlocksWithTheirZeroTails) {
 TEST_F(MeshFileStore, LoadRestoresTheBlocksConsumesTheFileAndTouchesNothingElse) {
   BuildTestSphere();
   std::vector<uint8_t> saved = StoredBlocks();
-  SaveMesh("vase");
+  SaveMesh("sphere");  // the test sphere has the counts of the show's sphere
   ScrambleMeshBlocks(17);
   FillBlockBytes(TexCoords, 3);
   FillBlockBytes(FaceOrder, 4);
@@ -64,45 +76,21 @@ TEST_F(MeshFileStore, LoadRestoresTheBlocksConsumesTheFileAndTouchesNothingElse)
   FaceCount = 6;
   std::vector<uint8_t> others = UntouchedState();
 
-  LoadMesh("vase");
+  LoadMesh("sphere");
   EXPECT_EQ(StoredBlocks(), saved);
   EXPECT_EQ(UntouchedState(), others);
-  EXPECT_FALSE(Exists("vase.$$$"));
-}
-
-TEST_F(MeshFileStore, LoadOfAMissingFileChangesNoMemoryAndLeavesNoFile) {
-  ScrambleMeshBlocks(5);
-  std::vector<uint8_t> before = StoredBlocks();
-  std::vector<uint8_t> others = UntouchedState();
-  LoadMesh("mask");
-  EXPECT_EQ(StoredBlocks(), before);
-  EXPECT_EQ(UntouchedState(), others);
-  EXPECT_FALSE(Exists("mask.$$$"));
-}
-
-TEST_F(MeshFileStore, ShortFileMovesWhatItHoldsAndTheRestKeepsItsBytes) {
-  ScrambleMeshBlocks(9);
-  std::vector<uint8_t> before = StoredBlocks();
-  std::vector<uint8_t> shortFile(15000);
-  for (size_t i = 0; i < shortFile.size(); ++i) shortFile[i] = static_cast<uint8_t>(i * 13 + 1);
-  WriteFile("oxlin.$$$", shortFile);
-
-  LoadMesh("oxlin");
-  std::vector<uint8_t> expected = before;
-  std::copy(shortFile.begin(), shortFile.end(), expected.begin());  // all of Vertices, 3000 of Faces
-  EXPECT_EQ(StoredBlocks(), expected);
-  EXPECT_FALSE(Exists("oxlin.$$$"));
+  EXPECT_FALSE(Exists("sphere.$$$"));
 }
 
 TEST_F(MeshFileStore, FileIsTruncatedBeforeItIsDeleted) {
   BuildTestSphere();
-  SaveMesh("horblin");
+  SaveMesh("sphere");
   // A second name for the same file outlives the deletion and shows its length.
   std::string witness = HostPath("witness");
-  ASSERT_EQ(link(HostPath("horblin.$$$").c_str(), witness.c_str()), 0);
+  ASSERT_EQ(link(HostPath("sphere.$$$").c_str(), witness.c_str()), 0);
   ASSERT_EQ(ReadFile(witness).size(), 36000u);
-  LoadMesh("horblin");
-  EXPECT_FALSE(Exists("horblin.$$$"));
+  LoadMesh("sphere");
+  EXPECT_FALSE(Exists("sphere.$$$"));
   EXPECT_EQ(ReadFile(witness).size(), 0u);
 }
 
@@ -119,6 +107,175 @@ TEST_F(MeshFileStore, NameThatIsNoPlainFileNameStoresNothing) {
   SaveMesh(std::string(300, 'n').c_str());
   EXPECT_FALSE(Exists("escape.$$$"));
   EXPECT_EQ(access((DosDrivePath() + "/../escape.$$$").c_str(), F_OK), -1);
+}
+
+// The run ends with status 1: drive C removed (so nothing is left), the
+// reason on stderr. Shutdown's clean-up released the shared buffers; they
+// are made again for the tests that follow.
+struct RunEnd {
+  int status = -1;
+  std::string errors;
+};
+
+RunEnd RunUntilItEnds(const std::function<void()>& step) {
+  RunEnd end;
+  testing::internal::CaptureStderr();
+  try {
+    step();
+  } catch (const ProcessExit& exit) {
+    end.status = exit.status;
+  }
+  end.errors = testing::internal::GetCapturedStderr();
+  SetDosFaults({});
+  if (Vertices == nullptr) {
+    AllocateSharedBuffers();
+    BuildTrigTables();
+    BuildSquareRowSqrtTables();
+  }
+  return end;
+}
+
+// The mask as DecodeMesh stores it (997 vertices, 1867 faces).
+std::vector<uint8_t> MaskFile() {
+  for (const EmbeddedMesh& mesh : EmbeddedMeshes) {
+    if (std::strcmp(mesh.name, "mask") == 0) DecodeMesh(mesh);
+  }
+  std::vector<uint8_t> bytes = StoredBlocks();
+  DeleteTempFile("mask.$$$");
+  return bytes;
+}
+
+std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> bytes(count);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+struct CorruptFile {
+  const char* name;
+  std::vector<uint8_t> (*bytes)();
+  const char* reason;  // what the message says about the file
+};
+
+const CorruptFile kCorruptFiles[] = {
+    {"RandomBytes", [] { return RandomBytes(36000, 1); }, "it is damaged: face 1 names vertex"},
+    {"AllOnes", [] { return std::vector<uint8_t>(36000, 0xFF); },
+     "it is damaged: face 1 names vertex 65535 of 997"},
+    {"RandomFaceBlock",
+     [] {
+       std::vector<uint8_t> bytes = MaskFile();
+       std::vector<uint8_t> faces = RandomBytes(12000, 2);
+       std::copy(faces.begin(), faces.end(), bytes.begin() + 12000);
+       return bytes;
+     },
+     "it is damaged: face 1 names vertex"},
+    {"OneFaceOnePastTheVertices",
+     [] {
+       std::vector<uint8_t> bytes = MaskFile();
+       bytes[12000 + 6 * 1866 + 4] = 998 & 0xFF;  // face 1867, corner c
+       bytes[12000 + 6 * 1866 + 5] = 998 >> 8;
+       return bytes;
+     },
+     "it is damaged: face 1867 names vertex 998 of 997"},
+    {"SmallerMeshUnderTheName",  // the 224 faces of a sphere, then the zero tail
+     [] {
+       BuildTestSphere();
+       return StoredBlocks();
+     },
+     "it is damaged: face 225 names vertex 0 of 997"},
+    {"OneMebibyte", [] { return RandomBytes(1 << 20, 3); }, "it is longer than 36000 bytes"},
+    {"OneByteLong",
+     [] {
+       std::vector<uint8_t> bytes = MaskFile();
+       bytes.push_back(0);
+       return bytes;
+     },
+     "it is longer than 36000 bytes"},
+    {"Short", [] { return std::vector<uint8_t>(15000, 1); }, "it holds 15000 bytes, not 36000"},
+    {"Empty", [] { return std::vector<uint8_t>(); }, "it holds 0 bytes, not 36000"},
+};
+
+class CorruptMeshFile : public TempDriveTest, public testing::WithParamInterface<CorruptFile> {};
+
+TEST_P(CorruptMeshFile, EndsTheRunNamingTheFileAndLeavesNothing) {
+  WriteFile("mask.$$$", GetParam().bytes());
+  const std::string drive = DosDrivePath();
+  RunEnd end = RunUntilItEnds([] { LoadMesh("mask"); });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_NE(end.errors.find("the temporary file mask.$$$ in " + drive + ": " + GetParam().reason),
+            std::string::npos)
+      << end.errors;
+  EXPECT_EQ(std::count(end.errors.begin(), end.errors.end(), '\n'), 1) << end.errors;
+  struct stat info;
+  EXPECT_NE(stat(drive.c_str(), &info), 0) << "drive C is still there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorruptMeshFile, testing::ValuesIn(kCorruptFiles),
+                         [](const testing::TestParamInfo<CorruptFile>& file) {
+                           return std::string(file.param.name);
+                         });
+
+TEST_F(MeshFileStore, MissingOrUnreadableFileEndsTheRunWithTheSystemsReason) {
+  const std::string drive = DosDrivePath();
+  RunEnd missing = RunUntilItEnds([] { LoadMesh("vase"); });
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.errors.find("cannot read the temporary file vase.$$$ in " + drive +
+                                ": No such file or directory"),
+            std::string::npos)
+      << missing.errors;
+
+  ASSERT_TRUE(DosDriveCreate());
+  const std::string secondDrive = DosDrivePath();
+  BuildTestSphere();
+  SaveMesh("sphere");
+  SetDosFaults({.readError = EIO});
+  RunEnd unreadable = RunUntilItEnds([] { LoadMesh("sphere"); });
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.errors.find("cannot read the temporary file sphere.$$$ in " + secondDrive +
+                                   ": Input/output error"),
+            std::string::npos)
+      << unreadable.errors;
+  struct stat info;
+  EXPECT_NE(stat(secondDrive.c_str(), &info), 0) << "drive C is still there";
+}
+
+// A full disk part-way through any of the three blocks, or one that takes
+// no file at all: never a short file left for the scene to draw.
+TEST_F(MeshFileStore, SaveThatCannotWriteTheWholeFileEndsTheRun) {
+  for (long room : {0L, 11999L, 12000L, 30000L, 35999L}) {
+    if (DosDrivePath().empty()) {
+      ASSERT_TRUE(DosDriveCreate());
+    }
+    const std::string drive = DosDrivePath();
+    BuildTestSphere();
+    SetDosFaults({.writableBytes = room});
+    RunEnd end = RunUntilItEnds([] { SaveMesh("vase"); });
+    EXPECT_EQ(end.status, 1) << room;
+    EXPECT_NE(end.errors.find("cannot write the temporary file vase.$$$ in " + drive +
+                              ": No space left on device"),
+              std::string::npos)
+        << room << ": " << end.errors;
+    struct stat info;
+    EXPECT_NE(stat(drive.c_str(), &info), 0) << room << ": drive C is still there";
+  }
+  ASSERT_TRUE(DosDriveCreate());
+  const std::string drive = DosDrivePath();
+  SetDosFaults({.openError = ENAMETOOLONG});
+  RunEnd end = RunUntilItEnds([] { SaveMesh("vase"); });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_NE(end.errors.find("cannot create the temporary file vase.$$$ in " + drive +
+                            ": File name too long"),
+            std::string::npos)
+      << end.errors;
+}
+
+TEST_F(MeshFileStore, WholeFileWithRoomToSpareIsStored) {
+  BuildTestSphere();
+  SetDosFaults({.writableBytes = 36000});
+  SaveMesh("sphere");
+  SetDosFaults({});
+  EXPECT_EQ(ReadFile(HostPath("sphere.$$$")), StoredBlocks());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ int Fail(const std::string& message) {
 
 // Command line, outputs, capture host, preset sound options, then the show.
 int main(int argc, char** argv) {
+  InstallTerminationSignalHandlers();  // first: an early signal is kept for the run to act on
   CaptureOptions options;
   std::string error;
   if (!ParseCaptureArguments(argc, argv, &options, &error)) return Fail(error);
@@ -59,7 +60,6 @@ int main(int argc, char** argv) {
   static CaptureHost host(options, output.get(), options.contactSheet.empty() ? nullptr : &sheet,
                           &progress, &CurrentSceneName);
   SetHost(&host);
-  InstallTerminationSignalHandlers();
 
   SoundOptions sound;
   sound.output = SoundOutputKind::kCapture;

@@ -10,16 +10,16 @@
 
 // Opens the window (or explains why not), then runs the show.
 int main() {
+  InstallTerminationSignalHandlers();  // first: an early signal is kept for the run to act on
   static NativeHost host;
   std::string failure;
   if (!host.Open(&failure)) {
     std::fprintf(stderr,
-                 "oxlin: no display available (DISPLAY/WAYLAND_DISPLAY unset or unreachable: "
-                 "%s); to record the show without one, use oxlin-capture OUT.mp4\n",
+                 "oxlin: no display available: %s; to record the show without one, use "
+                 "oxlin-capture OUT.mp4\n",
                  failure.c_str());
     return 1;
   }
   SetHost(&host);
-  InstallTerminationSignalHandlers();
   RunProgram();
 }

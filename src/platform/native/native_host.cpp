@@ -7,6 +7,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/keyboard_controller.h"
+#include "platform/native/display_loss.h"
 #include "platform/steady_clock.h"
 #include "platform/text_screen.h"
 #include "platform/timer_interrupt.h"
@@ -22,9 +23,9 @@ constexpr uint64_t kTickWaitLimit = 5 * kMillisecond;
 
 NativeHost* hostForExit = nullptr;
 
-// A library that ends the process with exit() (Xlib does when the window is
-// destroyed under it or the X server goes away) bypasses Shutdown: the
-// terminal and drive C are put right here instead.
+// A library that ends the process with exit() bypasses Shutdown: the
+// terminal and drive C are put right here instead. A lost X connection
+// comes here too, but ends with _exit (display_loss.h).
 void RestoreAtExit() {
   if (hostForExit != nullptr) hostForExit->RestoreAfterForeignExit();
 }
@@ -39,6 +40,7 @@ bool NativeHost::Open(std::string* failure) {
   if (hostForExit == nullptr) {
     hostForExit = this;
     std::atexit(RestoreAtExit);
+    EndProcessOnDisplayLoss(RestoreAtExit);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The SDL2 window that shows the emulated VGA.
 #include "platform/native/sdl_window.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/keyboard_controller.h"
@@ -13,6 +14,18 @@ namespace {
 bool IsInvisibleDriver(const char* driver) {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
          std::strcmp(driver, "dummy") == 0;
+}
+
+// Why SDL found no visible video driver: the display that was named but
+// could not be reached, or that none was named.
+std::string UnreachableDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* name = std::getenv(variable);
+    if (name != nullptr && name[0] != '\0') {
+      return std::string("the display ") + name + " (" + variable + ") cannot be reached";
+    }
+  }
+  return "DISPLAY and WAYLAND_DISPLAY are unset";
 }
 
 // The largest whole multiple of 320x240 that fits the desktop, at least 2.
@@ -41,7 +54,7 @@ bool SdlWindow::Open(std::string* failure) {
     return false;
   }
   if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-    *failure = "only an offscreen video driver is available";
+    *failure = UnreachableDisplay();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
