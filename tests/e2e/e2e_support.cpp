@@ -112,6 +112,18 @@ Xvfb::~Xvfb() {
   }
 }
 
+// No clean-up by the server: its clients see the connection break.
+// The lock file and socket it leaves are removed as the server would have.
+void Xvfb::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  std::string number = display_.substr(1);
+  unlink(("/tmp/.X" + number + "-lock").c_str());
+  unlink(("/tmp/.X11-unix/X" + number).c_str());
+}
+
 // -displayfd lets Xvfb pick a free display and tell it once it is ready.
 bool Xvfb::Start() {
   std::string xvfb = Resolve("Xvfb");
@@ -126,7 +138,8 @@ bool Xvfb::Start() {
   close(devNull);
   std::string number;
   pollfd wait = {ready[0], POLLIN, 0};
-  while (poll(&wait, 1, 10000) > 0) {
+  // On a loaded machine the server can take many seconds to start.
+  while (poll(&wait, 1, 60000) > 0) {
     char c = 0;
     if (read(ready[0], &c, 1) != 1 || c == '\n') break;
     number += c;

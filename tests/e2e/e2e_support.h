@@ -45,6 +45,8 @@ class Xvfb {
   ~Xvfb();
   bool Start();
   const std::string& Display() const { return display_; }
+  // Kills the server at once (SIGKILL), as a crash would end it.
+  void Kill();
 
  private:
   pid_t pid_ = -1;
