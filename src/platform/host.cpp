@@ -19,6 +19,7 @@ VirtualClockHost& DefaultHost() {
 Host* currentHost = nullptr;
 TerminationHandler terminationHandler = nullptr;
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t endAtOnce = 0;
 
 }  // namespace
 
@@ -56,8 +57,19 @@ void SetTerminationHandler(TerminationHandler handler) { terminationHandler = ha
 // Records a signal; safe inside a signal handler.
 void NoteTerminationSignal(int signalNumber) { pendingSignal = signalNumber; }
 
-// Signal handler: only records the signal; the main flow acts on it.
-static void OnTerminationSignal(int signalNumber) { NoteTerminationSignal(signalNumber); }
+// While nothing needs cleaning up, the signal's default action, at once.
+void SetSignalsEndAtOnce(bool atOnce) { endAtOnce = atOnce ? 1 : 0; }
+
+// Signal handler: records the signal for the main flow to act on, or lets
+// it end the process (it is delivered again as the handler returns).
+static void OnTerminationSignal(int signalNumber) {
+  if (endAtOnce != 0) {
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+    return;
+  }
+  NoteTerminationSignal(signalNumber);
+}
 
 // sigaction without SA_RESTART, so that a blocking wait wakes up early. A
 // signal that the parent left ignored stays ignored: a background job of a

@@ -82,3 +82,7 @@ void NoteTerminationSignal(int signalNumber);
 // other work, so that no early signal is lost; the program sequence acts on
 // a signal noted before it started as soon as it runs.
 void InstallTerminationSignalHandlers();
+// While `atOnce` holds, a termination signal ends the process at once with
+// its default action instead of being noted: for the time before the run has
+// anything to clean up (the window being opened can take long).
+void SetSignalsEndAtOnce(bool atOnce);

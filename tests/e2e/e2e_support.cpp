@@ -10,11 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -53,6 +56,7 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment,
     for (int fd = 3; fd < 256; ++fd) {
       if (fd != keepFd) close(fd);
     }
+    if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);  // made close-on-exec against other threads' forks
     execve(args[0], args.data(), env.data());
     _exit(127);
   }
@@ -124,27 +128,46 @@ void Xvfb::Kill() {
   unlink(("/tmp/.X11-unix/X" + number).c_str());
 }
 
-// -displayfd lets Xvfb pick a free display and tell it once it is ready.
+// A display number of our own choosing, far above the ones people use:
+// -displayfd alone makes every server scan from :0 up, and many servers
+// starting at once on a busy machine then wait on each other's lock files
+// for a minute or more. The server tells through -displayfd when it is
+// ready; if the number was taken it exits, and another is tried.
 bool Xvfb::Start() {
   std::string xvfb = Resolve("Xvfb");
   if (access(xvfb.c_str(), X_OK) != 0) return false;
-  int ready[2];
-  if (pipe(ready) != 0) return false;
-  int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  pid_ = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
-                "-nolisten", "tcp", "-noreset"},
-               CleanEnvironment({}), devNull, devNull, ready[1]);
-  close(ready[1]);
-  close(devNull);
+  static std::mt19937 pick(static_cast<uint32_t>(getpid()) ^
+                           static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  static std::mutex pickLock;
   std::string number;
-  pollfd wait = {ready[0], POLLIN, 0};
-  // On a loaded machine the server can take many seconds to start.
-  while (poll(&wait, 1, 60000) > 0) {
-    char c = 0;
-    if (read(ready[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
+  for (int attempt = 0; attempt < 10 && number.empty(); ++attempt) {
+    int candidate = 0;
+    {
+      std::lock_guard<std::mutex> hold(pickLock);
+      candidate = std::uniform_int_distribution<int>(1000, 30000)(pick);
+    }
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return false;
+    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_ = Spawn({xvfb, ":" + std::to_string(candidate), "-displayfd", std::to_string(ready[1]),
+                  "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                 CleanEnvironment({}), devNull, devNull, ready[1]);
+    close(ready[1]);
+    close(devNull);
+    pollfd wait = {ready[0], POLLIN, 0};
+    // On a loaded machine the server can take many seconds to start.
+    while (poll(&wait, 1, 60000) > 0) {
+      char c = 0;
+      if (read(ready[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(ready[0]);
+    if (number.empty()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
   }
-  close(ready[0]);
   if (number.empty()) return false;
   display_ = ":" + number;
   return true;
@@ -155,7 +178,7 @@ Child Child::Start(const std::vector<std::string>& argv,
                    const std::vector<std::string>& environment,
                    const std::string& outputDirectory) {
   Child child;
-  static int serial = 0;
+  static std::atomic<int> serial = 0;  // trials may start children from several threads
   std::string stem = outputDirectory + "/.child-" + std::to_string(getpid()) + "-" +
                      std::to_string(++serial);
   child.outPath_ = stem + ".out";

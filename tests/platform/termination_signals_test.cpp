@@ -3,6 +3,8 @@
 // ignores SIGINT, nohup ignores SIGHUP), which stays ignored.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/host.h"
 
@@ -38,5 +40,30 @@ TEST_P(TerminationSignals, AnInheritedIgnoreStaysAndTheOthersAreTakenOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignals, testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// The signal's end in a child process: the default action while nothing
+// needs cleaning up, otherwise noted for the main flow.
+int ChildRaising(bool atOnce) {
+  pid_t child = fork();
+  if (child == 0) {
+    InstallTerminationSignalHandlers();
+    SetSignalsEndAtOnce(atOnce);
+    raise(SIGTERM);
+    static int served = 0;
+    SetTerminationHandler([](int) { served = 1; });
+    ServicePendingSignal();
+    _exit(served == 1 ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(TerminationSignalsBeforeTheRun, EndTheProcessAtOnceOnlyWhileAsked) {
+  int atOnce = ChildRaising(true);
+  EXPECT_TRUE(WIFSIGNALED(atOnce) && WTERMSIG(atOnce) == SIGTERM) << atOnce;
+  int noted = ChildRaising(false);
+  EXPECT_TRUE(WIFEXITED(noted) && WEXITSTATUS(noted) == 0) << noted;
+}
 
 }  // namespace

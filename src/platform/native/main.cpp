@@ -10,10 +10,15 @@
 
 // Opens the window (or explains why not), then runs the show.
 int main() {
-  InstallTerminationSignalHandlers();  // first: an early signal is kept for the run to act on
+  // First of all, so that no early signal is lost: until the window is open
+  // there is nothing to clean up and a signal ends the process at once.
+  InstallTerminationSignalHandlers();
+  SetSignalsEndAtOnce(true);
   static NativeHost host;
   std::string failure;
-  if (!host.Open(&failure)) {
+  bool opened = host.Open(&failure);
+  SetSignalsEndAtOnce(false);
+  if (!opened) {
     std::fprintf(stderr,
                  "oxlin: no display available: %s; to record the show without one, use "
                  "oxlin-capture OUT.mp4\n",

@@ -148,11 +148,12 @@ TextKey NativeHost::ReadTextKey(bool wait) {
 }
 
 // A text page that still shows something (an error line) is printed again
-// on the normal screen when the terminal is restored.
+// on the normal screen when the terminal is restored. The window goes with
+// the process (see SdlWindow::LeaveToProcessExit).
 void NativeHost::RestoreHostState() {
   terminal_.Leave(TextMemory());
   DosDriveRemove();  // already done by Shutdown; a sound error may skip it
-  window_.Close();
+  window_.LeaveToProcessExit();
 }
 
 // Host state put right, then the exit with the status.

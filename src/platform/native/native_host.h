@@ -48,7 +48,7 @@ class NativeHost : public Host {
   // Signals always; window and terminal events at most every millisecond
   // unless `now` asks for them at once.
   void ServiceIdlePoint(bool now);
-  // Terminal as it was, window gone, SDL ended.
+  // Terminal as it was, drive C removed, the window left to the process exit.
   void RestoreHostState();
   void PreparePicture();
 

@@ -189,7 +189,16 @@ void SdlWindow::Close() {
   renderer_ = nullptr;
   window_ = nullptr;
   shown_ = false;
-  if (SDL_WasInit(0) != 0) SDL_Quit();
+  if (!leftToExit_ && SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+// Forgets the handles, so that neither Close nor the destructor uses them.
+void SdlWindow::LeaveToProcessExit() {
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  shown_ = false;
+  leftToExit_ = true;
 }
 
 // For reports: which renderer draws the window.

@@ -42,6 +42,11 @@ class SdlWindow {
   void PumpEvents();
   // Destroys the window and ends SDL (also its audio, if still open).
   void Close();
+  // For the end of the process: hands everything to the process exit
+  // instead, which closes the X connection and so the window at once.
+  // SDL's own clean-up can wait for seconds on the renderer's threads (a
+  // software renderer that was still starting them when a signal came).
+  void LeaveToProcessExit();
   // The renderer SDL chose ("software", "opengl", ...).
   const char* RendererName() const;
 
@@ -54,5 +59,6 @@ class SdlWindow {
   SDL_Texture* texture_ = nullptr;
   bool shown_ = false;
   bool hasPicture_ = false;
+  bool leftToExit_ = false;
   uint8_t miscOutput_ = 0x63;
 };
