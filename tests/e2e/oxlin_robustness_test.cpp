@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kShowStartSeconds = 20;
+constexpr double kShowStartSeconds = 60;  // start-up until the window shows, on a loaded machine
 constexpr double kEndSeconds = 10;
 
 // The one oxlin-XXXXXX directory in `parent` (drive C of the run), or "".
