@@ -111,8 +111,14 @@ TEST_F(OxlinRobustness, AMeshFileDamagedDuringTheShowEndsItCleanly) {
 TEST_F(OxlinRobustness, SigintInheritedAsIgnoredStaysIgnored) {
   Xvfb x;
   ASSERT_TRUE(x.Start());
-  Child show = Child::Start({"/bin/sh", "-c", "trap '' INT; exec \"$0\"", OxlinPath()},
-                            ShowEnvironment(x.Display(), run.Path(), logs.Path()), logs.Path());
+  // Ignored in this process while the child is made: it inherits that as a
+  // shell's background job would, from its very first instruction.
+  struct sigaction ignore = {};
+  struct sigaction before = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &before);
+  Child show = StartShow(x);
+  sigaction(SIGINT, &before, nullptr);
   for (int early = 0; early < 10; ++early) {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     kill(show.Pid(), SIGINT);
