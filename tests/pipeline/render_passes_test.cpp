@@ -3,7 +3,9 @@
 // texture coordinates, and the mid-frame palette flashes per frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "pipeline/render_passes.h"
@@ -245,6 +247,31 @@ TEST_F(PaletteFlashes, UploadsPerFrameDependOnlyOnTheFacesVisited) {
     EXPECT_EQ(changes, c.uploads * changesPerUpload);
     EXPECT_EQ(DacFill(), c.palette);
     EXPECT_EQ(PatternRow, c.uploads > 0 ? c.row : 200);  // polled before each upload
+  }
+}
+
+// What a mesh file that passed LoadMesh's checks may still hold: faces
+// within the vertex count, but any coordinates and normals at all. Every pass
+// draws it with its arithmetic wrapping, inside its buffers (the sanitizer
+// builds check that), and still sorts every face once.
+TEST_F(RenderPasses, ArbitraryCoordinatesWithValidFacesDrawInsideTheBuffers) {
+  std::mt19937 random(2024);
+  for (Pass pass : {Pass::kEnv, Pass::kFlash, Pass::kBump}) {
+    for (int round = 0; round < 4; ++round) {
+      BuildTestSphere();
+      for (int i = 1; i <= VertexCount; ++i) {
+        Vertices[i] = {static_cast<int32_t>(random()), static_cast<int32_t>(random()),
+                       static_cast<int32_t>(random())};
+        VertexNormals[i] = {static_cast<int32_t>(random()), static_cast<int32_t>(random()),
+                            static_cast<int32_t>(random())};
+        TexCoords[i] = {static_cast<int32_t>(random()), static_cast<int32_t>(random()), 0};
+      }
+      Draw(pass, static_cast<int16_t>(random()), static_cast<int16_t>(random()));
+      std::vector<int> sorted;
+      for (int i = 1; i <= FaceCount; ++i) sorted.push_back(FaceOrder[i].face);
+      std::sort(sorted.begin(), sorted.end());
+      for (int i = 1; i <= FaceCount; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i - 1)], i) << round;
+    }
   }
 }
 
