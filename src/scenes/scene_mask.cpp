@@ -1,7 +1,6 @@
 // The mask: a light-mapped relief mask rises over the blurred backdrop and
 // swings, flashing to double brightness on every fourth row. Also gives the
 // display its 200 rows back after the tunnel scene.
-#include <cmath>
 #include <cstring>
 
 #include "data/embedded_data.h"
@@ -37,7 +36,7 @@ void BuildMaskPalettes() {
   for (int i = 0; i < 32; ++i) {
     int red = 0;
     if (i >= 17) {
-      red = static_cast<int>(std::trunc(static_cast<long double>(i - 17) * 2.5L));
+      red = (i - 17) * 5 / 2;  // trunc((i - 17) * 2.5)
       if (red > 63) red = 63;
     }
     uint8_t* entry = BasePalette + 3 * (64 + i);

@@ -1,7 +1,6 @@
 // The finale: a two-layer tunnel, a bump-mapped sphere that flies in,
 // tumbles and sinks away, the captions, and a joint fade of picture and
 // music.
-#include <cmath>
 #include <cstring>
 
 #include "data/embedded_data.h"
@@ -10,6 +9,7 @@
 #include "effects/tunnel_layers.h"
 #include "pipeline/object_pose.h"
 #include "pipeline/render_passes.h"
+#include "scenes/bump_coordinate.h"
 #include "scenes/palette_scaling.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
@@ -36,13 +36,6 @@ constexpr int16_t kClosestDistance = 500;
 
 // The low 16 bits of a 32-bit coordinate, as a signed value.
 int16_t Low16(int32_t value) { return static_cast<int16_t>(value); }
-
-// Trunc(sqrt(a^2 + b^2) / 1.4), with a and b differences of 16-bit values.
-int32_t BumpCoordinate(int16_t a, int16_t b) {
-  long double la = a;
-  long double lb = b;
-  return static_cast<int32_t>(std::trunc(std::sqrt(la * la + lb * lb) / 1.4L));
-}
 
 // TexCoords u and v of vertices 1 to VertexCount: distances in the x-z and
 // y-z planes from (smallest coordinate, minus the smallest z), the smallest
@@ -79,8 +72,8 @@ void BuildSpherePalette() {
   }
   for (int i = 0; i <= 12; ++i) {
     uint8_t* entry = BasePalette + 3 * (128 + i);
-    entry[1] = static_cast<uint8_t>(std::trunc(static_cast<long double>(i) * 5.25L));
-    entry[2] = static_cast<uint8_t>(std::trunc(static_cast<long double>(i) * 3.91L));
+    entry[1] = static_cast<uint8_t>(i * 525 / 100);  // trunc(i * 5.25)
+    entry[2] = static_cast<uint8_t>(i * 391 / 100);  // trunc(i * 3.91)
   }
   for (int i = 0; i < 8; ++i) {
     std::memset(BasePalette + 3 * (144 + i), 8 * i, 3);

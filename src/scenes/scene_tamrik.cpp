@@ -1,7 +1,6 @@
 // The third text object, "tamrik": a light-mapped word that rocks and slides
 // from right to left over the blurred backdrop, while the whole frame pulses
 // in size and brightness at rows 0 and 32 of every pattern.
-#include <cmath>
 #include <cstring>
 
 #include "data/embedded_data.h"
@@ -43,12 +42,7 @@ void BuildTamrikPalette() {
     BasePalette[3 * i + 2] = static_cast<uint8_t>(i / 2);
   }
   for (int i = 0; i < 32; ++i) {
-    int green = 0;
-    if (i >= 16) {
-      long double angle = static_cast<long double>(i - 16) * kPiExtended / 32.0L;
-      green = static_cast<int>(std::trunc(63.0L * std::sin(angle)));
-      if (green > 63) green = 63;
-    }
+    const int green = TamrikGreenLevel(i);
     uint8_t* entry = BasePalette + 3 * (64 + i);
     entry[0] = static_cast<uint8_t>(green / 2);
     entry[1] = static_cast<uint8_t>(green);

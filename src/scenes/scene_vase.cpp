@@ -1,6 +1,5 @@
 // The vase: an environment-mapped vase slides in and tumbles in front of
 // rings of light that open at random points and leave fading trails.
-#include <cmath>
 #include <cstring>
 
 #include "data/embedded_data.h"
@@ -42,7 +41,7 @@ void RespawnRing(int i) {
 void BuildVasePalette() {
   std::memset(BasePalette, 0, kPaletteBytes);
   for (int k = 0; k < 48; ++k) {
-    BasePalette[3 * k + 2] = static_cast<uint8_t>(std::trunc(static_cast<long double>(k) * 1.34L));
+    BasePalette[3 * k + 2] = static_cast<uint8_t>(k * 134 / 100);  // trunc(k * 1.34)
   }
   for (int k = 0; k < 16; ++k) {
     uint8_t* entry = BasePalette + 3 * (48 + k);
@@ -56,7 +55,7 @@ void BuildVasePalette() {
     uint8_t* pink = BasePalette + 3 * (72 + k);
     pink[0] = 63;
     pink[1] = static_cast<uint8_t>(8 * k);
-    pink[2] = static_cast<uint8_t>(std::trunc(static_cast<long double>(k) * 2.6L) + 42);
+    pink[2] = static_cast<uint8_t>(k * 26 / 10 + 42);  // trunc(k * 2.6) + 42
   }
 }
 
