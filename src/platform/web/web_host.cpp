@@ -23,9 +23,6 @@ EM_JS(void, WebSendAudio, (const int16_t* samples, int frames, int channels),
       { Module.oxlinAudio(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), channels); });
 EM_JS(void, WebShowEnded, (int status), { Module.oxlinEnded(status); });
 
-// Yields to the browser: a timer of `ms` (0: as soon as the page lets us).
-void Yield(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
-
 }  // namespace
 
 WebHost::WebHost()
@@ -35,17 +32,19 @@ WebHost::WebHost()
   for (uint64_t& slot : takenSlot_) slot = UINT64_MAX;
 }
 
+void WebHost::Yield(int ms) {
+  const double now = WebWallMs();
+  if (sliceStartMs_ > 0.0 && now - sliceStartMs_ > longestRunMs_) longestRunMs_ = now - sliceStartMs_;
+  emscripten_sleep(static_cast<unsigned>(ms));
+  sliceStartMs_ = WebWallMs();
+}
+
+// Waits for the page's clock, and gives the browser a turn at least every
+// kSliceMilliseconds while the show catches up.
 void WebHost::WaitUntilAllowed(uint64_t time) {
-  for (;;) {
-    const double allowed = WebAllowedTimeNs();
-    if (static_cast<double>(time) <= allowed) break;
-    Yield(4);
-    sliceStartMs_ = static_cast<uint64_t>(WebWallMs());
-  }
-  if (WebWallMs() - static_cast<double>(sliceStartMs_) > kSliceMilliseconds) {
-    Yield(0);
-    sliceStartMs_ = static_cast<uint64_t>(WebWallMs());
-  }
+  if (sliceStartMs_ == 0.0) sliceStartMs_ = WebWallMs();
+  while (static_cast<double>(time) > WebAllowedTimeNs()) Yield(4);
+  if (WebWallMs() - sliceStartMs_ > kSliceMilliseconds) Yield(0);
 }
 
 void WebHost::IdleUntil(uint64_t deadline) {

@@ -51,6 +51,8 @@ class WebHost : public VirtualClockHost, private AudioSink {
   // (kWebFrameWidth x kWebFrameHeight, the 4:3 monitor frame); its slot
   // number in `shown`. Null before the first slot.
   const uint8_t* Picture(uint64_t slot, uint64_t* shown);
+  // The longest stretch between two yields so far (wall-clock ms).
+  double LongestRunMs() const { return longestRunMs_; }
 
  protected:
   void OnTimePassing(uint64_t from, uint64_t to) override;
@@ -60,9 +62,12 @@ class WebHost : public VirtualClockHost, private AudioSink {
   // Yields to the browser until virtual time `time` may be reached.
   void WaitUntilAllowed(uint64_t time);
   void TakeSlot(uint64_t slot);
+  // Yields for `ms` (0: as soon as the browser lets us), keeping the stretch statistics.
+  void Yield(int ms);
 
   FrameSlots slots_{50};
-  uint64_t sliceStartMs_ = 0;
+  double sliceStartMs_ = 0.0;
+  double longestRunMs_ = 0.0;
   uint64_t takenSlot_[kSlotRing] = {};
   VgaState* ring_;           // kSlotRing displays
   uint8_t* rgba_;            // the picture handed to the page

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/host.h"
+#include "platform/keyboard_controller.h"
 #include "platform/web/web_host.h"
 #include "shell/program_sequence.h"
 #include "sound/sound_options.h"
@@ -31,6 +32,19 @@ EMSCRIPTEN_KEEPALIVE double oxlin_picture_slot() { return static_cast<double>(sh
 
 // Virtual time in ns, for the page's status.
 EMSCRIPTEN_KEEPALIVE double oxlin_show_time() { return host == nullptr ? 0.0 : static_cast<double>(host->Now()); }
+
+// The Escape key (or the page's stop control), as natively: a press is
+// latched until the show reads it.
+EMSCRIPTEN_KEEPALIVE void oxlin_escape(int pressed) {
+  if (pressed != 0) {
+    KeyboardPressEscape();
+  } else {
+    KeyboardReleaseEscape();
+  }
+}
+
+// The longest the show has run without yielding to the browser, in ms.
+EMSCRIPTEN_KEEPALIVE double oxlin_longest_run_ms() { return host == nullptr ? 0.0 : host->LongestRunMs(); }
 
 }  // extern "C"
 
