@@ -3,7 +3,8 @@
 # missing. Uses sudo when not run as root.
 #   scripts/install-deps.sh           # building and running the show (./run)
 #   scripts/install-deps.sh --bench   # also the benchmarks (preset `bench`)
-#   scripts/install-deps.sh --test    # also every test (./test)
+#   scripts/install-deps.sh --web     # building and serving the browser page (./run --web)
+#   scripts/install-deps.sh --test    # also every test (./test), and the web tests' npm packages
 #   scripts/install-deps.sh --fresh-check   # what scripts/fresh-machine-check.sh needs
 #   scripts/install-deps.sh --list [...]    # print the packages, one a line
 # When another package manager holds apt's or dpkg's lock, it waits for it
@@ -16,6 +17,9 @@ build_packages=(
   libsdl2-dev libpng-dev
   ffmpeg
 )
+web_packages=(
+  emscripten nodejs
+)
 bench_packages=(
   libbenchmark-dev libopenmpt-dev
 )
@@ -25,6 +29,7 @@ test_packages=(
   libopenmpt-dev openmpt123
   clang libclang-rt-14-dev
   desktop-file-utils
+  emscripten nodejs npm chromium
 )
 # This machine's side of scripts/fresh-machine-check.sh.
 fresh_check_packages=(
@@ -32,15 +37,20 @@ fresh_check_packages=(
 )
 
 list_only=0
+with_npm=0
 packages=("${build_packages[@]}")
 for argument in "$@"; do
   case "$argument" in
     --list) list_only=1 ;;
     --bench) packages+=("${bench_packages[@]}") ;;
-    --test) packages+=("${test_packages[@]}") ;;
+    --web) packages+=("${web_packages[@]}") ;;
+    --test)
+      packages+=("${test_packages[@]}")
+      with_npm=1
+      ;;
     --fresh-check) packages+=("${fresh_check_packages[@]}") ;;
     *)
-      echo "usage: scripts/install-deps.sh [--list] [--bench] [--test] [--fresh-check]" >&2
+      echo "usage: scripts/install-deps.sh [--list] [--bench] [--web] [--test] [--fresh-check]" >&2
       exit 2
       ;;
   esac
@@ -53,11 +63,22 @@ fi
 
 missing=()
 for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
+  # A Node.js from elsewhere (its own nodejs package) brings its own npm.
+  if [[ $package == npm ]] && command -v npm >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
 done
+# The web tests' npm packages, exactly as locked in tests/web/package-lock.json.
+install_npm_packages() {
+  if ((with_npm)) && [[ ! -d "$(dirname "$0")/../tests/web/node_modules/playwright-core" ]]; then
+    echo "Installing the web tests' npm packages (npm ci in tests/web)" >&2
+    npm ci --prefix "$(dirname "$0")/../tests/web" --no-audit --no-fund >&2
+  fi
+}
+
 if ((${#missing[@]} == 0)); then
+  install_npm_packages
   exit 0
 fi
 
@@ -109,3 +130,4 @@ run_apt() {
 echo "Installing: ${missing[*]} (this can take a few minutes)" >&2
 run_apt update -qq
 run_apt install -y -qq --no-install-recommends "${missing[@]}"
+install_npm_packages

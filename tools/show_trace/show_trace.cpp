@@ -5,6 +5,7 @@
 // the same show.
 //
 //   oxlin-show-trace [RATE] > trace.txt      (RATE: mixing rate, 48000)
+//   oxlin-show-trace --speed                  only the end line and the speed
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -30,10 +31,12 @@ struct Fnv {
 };
 
 std::chrono::steady_clock::time_point started;
+bool speedOnly = false;
 
 class TraceHost : public VirtualClockHost, public AudioSink {
  public:
   void FrameBoundary() override {
+    if (speedOnly) return;
     Fnv picture;
     picture.Add(Vga.memory, 64000);
     picture.Add(Vga.dac, sizeof Vga.dac);
@@ -43,8 +46,9 @@ class TraceHost : public VirtualClockHost, public AudioSink {
                 static_cast<unsigned long long>(audioFrames_));
   }
   void WriteAudio(const int16_t* samples, int frames, int channels) override {
-    audio_.Add(samples, sizeof(int16_t) * static_cast<size_t>(frames) * static_cast<size_t>(channels));
     audioFrames_ += static_cast<uint64_t>(frames);
+    if (speedOnly) return;
+    audio_.Add(samples, sizeof(int16_t) * static_cast<size_t>(frames) * static_cast<size_t>(channels));
   }
   [[noreturn]] void ExitProcess(int status) override {
     std::printf("exit %d %llu %016llx %llu\n", status, static_cast<unsigned long long>(Now()),
@@ -70,7 +74,14 @@ int main(int argc, char** argv) {
   SetHost(&host);
   SoundOptions sound;
   sound.output = SoundOutputKind::kCapture;
-  sound.mixRate = argc > 1 ? std::atoi(argv[1]) : 48000;
+  sound.mixRate = 48000;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--speed") == 0) {
+      speedOnly = true;
+    } else {
+      sound.mixRate = std::atoi(argv[i]);
+    }
+  }
   sound.stereo = true;
   sound.captureSink = &host;
   SoundPresetOptions(sound);
