@@ -46,8 +46,8 @@ async function openPage(browser, base, query = '') {
 const state = (page) => page.evaluate(() => {
   const p = window.oxlinPage;
   return { audio: p.audio, rate: p.rate, underruns: p.underruns, showNs: p.showTimeNs(), slotsShown: p.slotsShown,
-    shownSlot: p.shownSlot, ended: p.ended, exitStatus: p.exitStatus, errors: p.errors.slice(), hidden: p.hidden,
-    longestRunMs: p.longestRunMs(), wallMs: performance.now() };
+    shownSlot: p.shownSlot, readyMs: p.readyMs, ended: p.ended, exitStatus: p.exitStatus, errors: p.errors.slice(), hidden: p.hidden,
+    longestRunMs: p.longestRunMs(), longestStartUpMs: p.longestStartUpMs(), wallMs: performance.now() };
 });
 
 // The canvas's RGBA pixels.
@@ -153,7 +153,8 @@ async function main() {
       const perSecond = (last.slotsShown - first.slotsShown) / wall;
       assert.ok(perSecond >= 45, `${perSecond.toFixed(1)} distinct pictures a second`);
       console.log(`  rate ${rate} Hz, ${show.toFixed(2)} s of show in ${wall.toFixed(2)} s, ` +
-          `${perSecond.toFixed(1)} pictures/s, longest run without yielding ${last.longestRunMs.toFixed(1)} ms`);
+          `${perSecond.toFixed(1)} pictures/s, longest run without yielding ${last.longestRunMs.toFixed(1)} ms ` +
+          `(start-up ${last.longestStartUpMs.toFixed(1)} ms), page ready ${first.readyMs.toFixed(0)} ms after loading`);
       const frames = await sentPcmFrames(page);
       realTimePcm = { frames, hash: await sentPcmHash(page, frames) };
       assert.deepStrictEqual(errors, []);

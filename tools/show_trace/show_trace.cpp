@@ -60,7 +60,7 @@ class TraceHost : public VirtualClockHost, public AudioSink {
     DosDriveRemove();
     std::exit(status);
   }
-  [[noreturn]] void ExitBySignal(int signalNumber) override { ExitProcess(128 + signalNumber); }
+  [[noreturn]] void ExitBySignal(int signalNumber) override { TraceHost::ExitProcess(128 + signalNumber); }
 
  private:
   Fnv audio_;

@@ -34,7 +34,8 @@ WebHost::WebHost()
 
 void WebHost::Yield(int ms) {
   const double now = WebWallMs();
-  if (sliceStartMs_ > 0.0 && now - sliceStartMs_ > longestRunMs_) longestRunMs_ = now - sliceStartMs_;
+  double& longest = framesRun_ ? longestRunMs_ : longestStartUpMs_;
+  if (sliceStartMs_ > 0.0 && now - sliceStartMs_ > longest) longest = now - sliceStartMs_;
   emscripten_sleep(static_cast<unsigned>(ms));
   sliceStartMs_ = WebWallMs();
 }
@@ -63,6 +64,7 @@ void WebHost::OnTimePassing(uint64_t from, uint64_t to) {
 }
 
 void WebHost::FrameBoundary() {
+  framesRun_ = true;
   slots_.FrameBoundary(Now(), [this](uint64_t slot) { TakeSlot(slot); });
 }
 
@@ -104,4 +106,4 @@ void WebHost::ExitProcess(int status) {
   for (;;) emscripten_sleep(1u << 30);
 }
 
-void WebHost::ExitBySignal(int signalNumber) { ExitProcess(128 + signalNumber); }
+void WebHost::ExitBySignal(int signalNumber) { WebHost::ExitProcess(128 + signalNumber); }

@@ -51,8 +51,9 @@ class WebHost : public VirtualClockHost, private AudioSink {
   // (kWebFrameWidth x kWebFrameHeight, the 4:3 monitor frame); its slot
   // number in `shown`. Null before the first slot.
   const uint8_t* Picture(uint64_t slot, uint64_t* shown);
-  // The longest stretch between two yields so far (wall-clock ms).
-  double LongestRunMs() const { return longestRunMs_; }
+  // The longest stretch between two yields so far (wall-clock ms), once the
+  // show's frames run, or before (the start-up's tables and meshes).
+  double LongestRunMs(bool startUp) const { return startUp ? longestStartUpMs_ : longestRunMs_; }
 
  protected:
   void OnTimePassing(uint64_t from, uint64_t to) override;
@@ -68,6 +69,8 @@ class WebHost : public VirtualClockHost, private AudioSink {
   FrameSlots slots_{50};
   double sliceStartMs_ = 0.0;
   double longestRunMs_ = 0.0;
+  double longestStartUpMs_ = 0.0;
+  bool framesRun_ = false;
   uint64_t takenSlot_[kSlotRing] = {};
   VgaState* ring_;           // kSlotRing displays
   uint8_t* rgba_;            // the picture handed to the page

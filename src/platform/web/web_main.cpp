@@ -43,8 +43,11 @@ EMSCRIPTEN_KEEPALIVE void oxlin_escape(int pressed) {
   }
 }
 
-// The longest the show has run without yielding to the browser, in ms.
-EMSCRIPTEN_KEEPALIVE double oxlin_longest_run_ms() { return host == nullptr ? 0.0 : host->LongestRunMs(); }
+// The longest the show has run without yielding to the browser, in ms: once
+// its frames run, or (`startUp`) before.
+EMSCRIPTEN_KEEPALIVE double oxlin_longest_run_ms(int startUp) {
+  return host == nullptr ? 0.0 : host->LongestRunMs(startUp != 0);
+}
 
 }  // extern "C"
 

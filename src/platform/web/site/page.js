@@ -32,7 +32,8 @@
     shownSlot: 0, slotsShown: 0, hidden: false, pcm: [], errors: [],
     showTimeNs: () => (run ? run.module._oxlin_show_time() : 0),
     heardNs: () => heardNs(),
-    longestRunMs: () => (run ? run.module._oxlin_longest_run_ms() : 0),
+    longestRunMs: () => (run ? run.module._oxlin_longest_run_ms(0) : 0),
+    longestStartUpMs: () => (run ? run.module._oxlin_longest_run_ms(1) : 0),
   };
   window.oxlinPage = page;
   window.addEventListener('error', (event) => page.errors.push(String(event.message)));
