@@ -94,6 +94,21 @@ async function main() {
   let rate = 48000;
   let realTimePcm = null;
   try {
+    await check('the server gives the page\'s files and nothing outside them', async () => {
+      const http = require('http');
+      const get = (name) => new Promise((resolve, reject) => {
+        http.get({ host: '127.0.0.1', port: server.address().port, path: name }, (response) => {
+          response.resume();
+          resolve([response.statusCode, response.headers['content-type']]);
+        }).on('error', reject);
+      });
+      assert.deepStrictEqual(await get('/oxlin.wasm'), [200, 'application/wasm']);
+      assert.strictEqual((await get('/'))[0], 200);
+      for (const name of ['/../CMakeCache.txt', '/..%2fCMakeCache.txt', '/%2e%2e/%2e%2e/run', '/missing.js']) {
+        assert.strictEqual((await get(name))[0], 404, name);
+      }
+    });
+
     await check('the page: overlay, focus, full screen, stop, end screen, play again, Escape', async () => {
       const { page, errors } = await openPage(browser, base);
       assert.ok(await page.isVisible('#start'), 'the start overlay is shown before the click');

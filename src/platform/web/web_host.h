@@ -5,7 +5,8 @@
 // late the browser woke.
 //
 // Time. Virtual time may run ahead of the audio that the page's worklet has
-// played by kLeadNanoseconds (the mixed ticks wait in the worklet's queue);
+// played by the page's lead, a quarter second (the mixed ticks wait in the
+// worklet's queue, enough to ride out a busy browser);
 // a wait that would go further yields until more has been played. Without an
 // AudioContext the page's wall clock stands in for the played frames. The
 // page can also ask for a time to be reached flat out (no pacing), and then
@@ -29,7 +30,6 @@
 #include "platform/virtual_clock_host.h"
 #include "sound/sound_options.h"
 
-inline constexpr uint64_t kLeadNanoseconds = 120'000'000;
 inline constexpr int kSlotRing = 48;
 inline constexpr int kWebFrameWidth = 320;
 inline constexpr int kWebFrameHeight = 480;

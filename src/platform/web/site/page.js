@@ -9,7 +9,7 @@
 'use strict';
 
 (() => {
-  const kLeadNs = 120e6;         // how far the show may run ahead of what was played
+  const kLeadNs = 250e6;         // how far the show may run ahead of what was played
   const kSlotNs = 20e6;          // one 50 fps frame slot
   const kWidth = 320;
   const kHeight = 480;
