@@ -29,11 +29,14 @@
 
 namespace {
 
-// One prepare and present of the window.
+// One prepare and present of the window, in each scaling mode (argument:
+// 0 sharp, 1 nearest, 2 integer).
 void BM_WindowPresent(benchmark::State& state) {
   SdlWindow window;
   std::string failure;
-  if (!window.Open(&failure)) {
+  WindowOptions options;
+  options.scaling = static_cast<PictureScaling>(state.range(0));
+  if (!window.Open(options, &failure)) {
     state.SkipWithError(("no display: " + failure).c_str());
     return;
   }
@@ -46,7 +49,7 @@ void BM_WindowPresent(benchmark::State& state) {
   }
   state.SetLabel(window.RendererName());
 }
-BENCHMARK(BM_WindowPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowPresent)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::atomic<int> tickAccumulator{0};
 std::atomic<uint64_t> lastTickTime{0};
@@ -60,7 +63,7 @@ void CountTick() {
 void BM_NativeFramePacing(benchmark::State& state) {
   NativeHost host;
   std::string failure;
-  if (!host.Open(&failure)) {
+  if (!host.Open(WindowOptions{}, &failure)) {
     state.SkipWithError(("no display: " + failure).c_str());
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -26,6 +27,8 @@ volatile std::sig_atomic_t endAtOnce = 0;
 
 // Ends the process with `status`.
 void Host::ExitProcess(int status) { std::exit(status); }
+
+void Host::ReportNotice(const char* line) { std::fprintf(stderr, "%s\n", line); }
 
 // Dies of the signal, so that the parent sees the usual status for it.
 void Host::ExitBySignal(int signalNumber) {

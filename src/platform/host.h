@@ -55,6 +55,10 @@ class Host {
     (void)wait;
     return kTextKeyNone;
   }
+  // A line for the user that must not be lost (playing without sound, and
+  // why): on standard error, or, while the terminal shows the text screen
+  // that would cover it, once the terminal is back.
+  virtual void ReportNotice(const char* line);
   // Ends the process. Test hosts may throw instead of exiting.
   [[noreturn]] virtual void ExitProcess(int status);
   // Ends the process as the signal would have: default action, re-raised.

@@ -40,3 +40,10 @@ uint64_t DeviceClock::TimeWhenHeard(int64_t frames, uint64_t nowNs) const {
   uint64_t when = lastNs_ + static_cast<uint64_t>(std::ceil(static_cast<double>(fromLast) / Rate() * 1e9));
   return when > nowNs ? when : nowNs;
 }
+
+// Moves the reference moments forward, so the estimates skip the pause.
+void DeviceClock::Shift(uint64_t ns) {
+  if (requests_ == 0) return;
+  lastNs_ += ns;
+  firstNs_ += ns;
+}

@@ -23,6 +23,9 @@ class DeviceClock {
   int64_t HeardFrames(uint64_t nowNs) const;
   // The moment at which HeardFrames reaches `frames` (now or later).
   uint64_t TimeWhenHeard(int64_t frames, uint64_t nowNs) const;
+  // The device was held for `ns` (paused): later times are read as if that
+  // time had not passed.
+  void Shift(uint64_t ns);
   // Frames per second, measured once the device has run 100 ms.
   double Rate() const;
 

@@ -24,6 +24,7 @@
 #include "platform/steady_clock.h"
 #include "platform/timer_interrupt.h"
 #include "sound/device_clock.h"
+#include "sound/output_controls.h"
 #include "sound/sound_output.h"
 
 namespace {
@@ -112,6 +113,7 @@ class SdlSoundOutput : public SoundOutput {
       std::memcpy(out + k * channels_, &ring_[at], sizeof(int16_t) * static_cast<size_t>(channels_));
     }
     std::memset(out + take * channels_, 0, sizeof(int16_t) * static_cast<size_t>((frames - take) * channels_));
+    ApplyOutputGain(out, take * channels_);
     read_.store(read + static_cast<uint64_t>(take), std::memory_order_release);
     std::lock_guard<std::mutex> lock(clockMutex_);
     clock_.NoteRequest(static_cast<uint32_t>(frames), SteadyNanoseconds());
@@ -131,6 +133,10 @@ class SdlSoundOutput : public SoundOutput {
     SDL_PauseAudioDevice(device_, 0);
     uint64_t startNs = SteadyNanoseconds();
     while (running_.load()) {
+      if (OutputPaused()) {
+        HoldWhilePaused(startNs);
+        continue;
+      }
       uint64_t now = SteadyNanoseconds();
       bool due;
       uint64_t when;
@@ -167,6 +173,22 @@ class SdlSoundOutput : public SoundOutput {
     }
   }
 
+  // No ticks and the device held while the player is paused; what the ring
+  // holds plays on resume. The device clock and the nominal start move by
+  // the pause, so the schedule goes on as if no time had passed.
+  void HoldWhilePaused(uint64_t& startNs) {
+    SDL_PauseAudioDevice(device_, 1);
+    uint64_t pausedAt = SteadyNanoseconds();
+    while (OutputPaused() && running_.load()) SleepUntilSteady(SteadyNanoseconds() + 5'000'000);
+    uint64_t held = SteadyNanoseconds() - pausedAt;
+    {
+      std::lock_guard<std::mutex> lock(clockMutex_);
+      clock_.Shift(held);
+    }
+    startNs += held;
+    if (running_.load()) SDL_PauseAudioDevice(device_, 0);
+  }
+
   int rate_;
   int channels_;
   bool audioInitialised_ = false;
@@ -197,6 +219,22 @@ std::vector<SdlAudioDevice> ListSdlAudioDevices(std::string& whyNot) {
     whyNot = SDL_GetError();
     return devices;
   }
+  // A driver can start without any device behind it (ALSA without a sound
+  // card): only opening the default device tells.
+  SDL_AudioSpec wanted{};
+  wanted.freq = 48000;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  wanted.callback = [](void*, Uint8* stream, int length) { std::memset(stream, 0, static_cast<size_t>(length)); };
+  SDL_AudioSpec obtained{};
+  SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (probe == 0) {
+    whyNot = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return devices;
+  }
+  SDL_CloseAudioDevice(probe);
   int count = SDL_GetNumAudioDevices(0);
   devices.push_back({std::string("Default device (") + SDL_GetCurrentAudioDriver() + ")", ""});
   for (int i = 0; i < count; ++i) {

@@ -14,9 +14,9 @@ namespace {
 // no device at all the automatic choice becomes no sound, and `notice` says so.
 std::vector<SetupScreen::Output> ListOutputs(std::string& notice) {
   std::vector<SetupScreen::Output> outputs;
+  std::string whyNot;
   // A virtual clock (tests) has no device that could follow it.
   if (!CurrentHost().DrivesTimerTicks()) {
-    std::string whyNot;
     for (const SdlAudioDevice& device : ListSdlAudioDevices(whyNot)) {
       outputs.push_back({device.label, device.name, false});
     }
@@ -26,6 +26,7 @@ std::vector<SetupScreen::Output> ListOutputs(std::string& notice) {
   if (outputs.size() == 1 && AutomaticSoundOptions().output == SoundOutputKind::kSdl) {
     AutomaticSoundOptions().output = SoundOutputKind::kNoSound;
     ActiveSoundOptions().output = SoundOutputKind::kNoSound;
+    SoundNoDeviceReason() = whyNot;
   }
   return outputs;
 }
@@ -34,7 +35,7 @@ std::vector<SetupScreen::Output> ListOutputs(std::string& notice) {
 
 // The screen, then its keys until Enter or Escape.
 bool SoundConfigure() {
-  if (SoundOptionsPreset()) return true;
+  if (!SoundScreenWanted()) return true;
   std::string notice;
   std::vector<SetupScreen::Output> outputs = ListOutputs(notice);
   SetupScreen screen = MakeSetupScreen(outputs, ActiveSoundOptions(), notice);
@@ -45,6 +46,9 @@ bool SoundConfigure() {
     TextKey key = host.ReadTextKey(true);
     if (key == kTextKeyEnter) {
       StoreSetupChoice(screen, ActiveSoundOptions());
+      // Silence that only came from finding no device is not kept: the next
+      // run looks for one again.
+      if (SoundNoDeviceReason().empty()) SoundNoteConfirmedChoice(ActiveSoundOptions());
       return true;
     }
     if (key == kTextKeyEscape || key == kTextKeyNone) {

@@ -35,5 +35,13 @@ struct SoundOptions {
 // Fixes the options for this run: set-defaults keeps them and the
 // configuration screen is skipped.
 void SoundPresetOptions(const SoundOptions& options);
-// Forgets a preset (tests that run the sequence more than once).
+// Forgets a preset or a player's choice (tests that run the sequence more
+// than once).
 void SoundClearPresetOptions();
+
+// A player's start: `automatic` (its defaults with saved settings and the
+// command line applied) is the automatic choice; the configuration screen is
+// shown only when `showScreen` is set, and a choice the user confirms there
+// with Enter is handed to `confirmed` (to be saved), if given.
+using SoundChoiceConfirmed = void (*)(const SoundOptions& options);
+void SoundSetPlayerChoice(const SoundOptions& automatic, bool showScreen, SoundChoiceConfirmed confirmed);

@@ -45,5 +45,6 @@ struct SdlAudioDevice {
   std::string name;   // what MakeSdlSoundOutput opens ("" for the default)
 };
 // The SDL audio devices, the default device first. Empty, with the reason in
-// `whyNot`, when SDL audio cannot start.
+// `whyNot`, when SDL audio cannot start or its default device cannot be
+// opened (a driver without a sound card behind it).
 std::vector<SdlAudioDevice> ListSdlAudioDevices(std::string& whyNot);

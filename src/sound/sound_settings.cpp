@@ -9,11 +9,29 @@ SoundOptions activeOptions;
 SoundOptions automaticOptions;
 SoundOptions presetOptions;
 bool preset = false;
+SoundOptions playerOptions;
+bool playerChoice = false;
+bool playerShowsScreen = true;
+SoundChoiceConfirmed playerConfirmed = nullptr;
+std::string noDeviceReason;
 }  // namespace
 
 SoundOptions& ActiveSoundOptions() { return activeOptions; }
 SoundOptions& AutomaticSoundOptions() { return automaticOptions; }
 bool SoundOptionsPreset() { return preset; }
+bool SoundScreenWanted() { return !preset && (!playerChoice || playerShowsScreen); }
+std::string& SoundNoDeviceReason() { return noDeviceReason; }
+
+void SoundNoteConfirmedChoice(const SoundOptions& options) {
+  if (playerChoice && playerConfirmed != nullptr) playerConfirmed(options);
+}
+
+void SoundSetPlayerChoice(const SoundOptions& automatic, bool showScreen, SoundChoiceConfirmed confirmed) {
+  playerOptions = automatic;
+  playerChoice = true;
+  playerShowsScreen = showScreen;
+  playerConfirmed = confirmed;
+}
 
 // Keeps `options` for set-defaults.
 void SoundPresetOptions(const SoundOptions& options) {
@@ -21,17 +39,21 @@ void SoundPresetOptions(const SoundOptions& options) {
   preset = true;
 }
 
-void SoundClearPresetOptions() { preset = false; }
+void SoundClearPresetOptions() {
+  preset = false;
+  playerChoice = false;
+}
 
 // The automatic choice: the system's default audio device at 48 kHz,
-// stereo, band-limited, 60 % separation. On a host that drives the timer
+// stereo, band-limited, 60 % separation, or what a player passed. On a host that drives the timer
 // itself (a virtual clock) no device can follow it, so there it is no sound.
 void SoundSetDefaults() {
   if (preset) {
     automaticOptions = presetOptions;
   } else {
-    automaticOptions = SoundOptions{};
+    automaticOptions = playerChoice ? playerOptions : SoundOptions{};
     if (CurrentHost().DrivesTimerTicks()) automaticOptions.output = SoundOutputKind::kNoSound;
   }
   activeOptions = automaticOptions;
+  noDeviceReason.clear();
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -126,13 +125,19 @@ std::unique_ptr<SoundOutput> OpenOutput(const SoundOptions& options) {
       std::unique_ptr<SoundOutput> output = MakeSdlSoundOutput(options, whyNot);
       if (output != nullptr) return output;
       std::string message = "Sound device unavailable (" + whyNot + "): playing without sound";
-      std::fprintf(stderr, "%s\n", message.c_str());
+      CurrentHost().ReportNotice(("oxlin: " + message).c_str());
       message.resize(std::min<size_t>(message.size(), kTextColumns - 2), ' ');
       TextScreenWrite(kTextRows - 2, 1, message.c_str(), 0x1E);
       TextScreenChanged();
       break;
     }
     case SoundOutputKind::kNoSound:
+      // Silence the user did not ask for: the configuration screen found no
+      // device. Its notice is gone with the screen, so say it once more.
+      if (!SoundNoDeviceReason().empty()) {
+        CurrentHost().ReportNotice(("oxlin: no audio device (" + SoundNoDeviceReason() +
+                                    "): playing without sound").c_str());
+      }
       break;
   }
   return MakeNullSoundOutput();

@@ -3,15 +3,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/dos_files.h"
 #include "platform/keyboard_controller.h"
 #include "platform/native/display_loss.h"
+#include "platform/native/screenshot_file.h"
 #include "platform/steady_clock.h"
 #include "platform/text_screen.h"
 #include "platform/timer_interrupt.h"
 #include "platform/vga.h"
+#include "sound/output_controls.h"
 
 namespace {
 constexpr uint64_t kMillisecond = 1'000'000;
@@ -35,8 +38,9 @@ void RestoreAtExit() {
 NativeHost::NativeHost() : start_(SteadyNanoseconds()) {}
 
 // Opens the window and arms the safety net for foreign exits.
-bool NativeHost::Open(std::string* failure) {
-  if (!window_.Open(failure)) return false;
+bool NativeHost::Open(const WindowOptions& options, std::string* failure) {
+  if (!window_.Open(options, failure)) return false;
+  window_.SetPlayerKeyHandler([this](PlayerKey key) { OnPlayerKey(key); });
   if (hostForExit == nullptr) {
     hostForExit = this;
     std::atexit(RestoreAtExit);
@@ -47,12 +51,75 @@ bool NativeHost::Open(std::string* failure) {
 
 // Terminal back, drive C removed; nothing that talks to the X server.
 void NativeHost::RestoreAfterForeignExit() {
-  terminal_.Leave(TextMemory());
+  LeaveTerminal();
   DosDriveRemove();
 }
 
-// Host time: steady nanoseconds since the host was made.
-uint64_t NativeHost::Now() { return SteadyNanoseconds() - start_; }
+// The normal screen back, then the notices that came while it was covered.
+void NativeHost::LeaveTerminal() {
+  terminal_.Leave(TextMemory());
+  if (terminal_.IsEntered()) return;
+  for (const std::string& line : pendingNotices_) std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  pendingNotices_.clear();
+}
+
+// Host time: steady nanoseconds since the host was made, without the
+// pauses; it stands still while paused.
+uint64_t NativeHost::ShowTime(uint64_t steady) const {
+  return (paused_ ? pausedAt_ : steady) - start_ - pausedTotal_;
+}
+
+uint64_t NativeHost::Now() { return ShowTime(SteadyNanoseconds()); }
+
+// Pause and resume: the tick source holds, and so does this clock.
+void NativeHost::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  uint64_t now = SteadyNanoseconds();
+  if (paused) {
+    pausedAt_ = now;
+  } else {
+    pausedTotal_ += now - pausedAt_;
+  }
+  paused_ = paused;
+  SetOutputPaused(paused);
+  window_.SetTitle(paused ? "oxlin (paused)" : "oxlin");
+}
+
+// The player's keys, on the main flow between the show's steps.
+void NativeHost::OnPlayerKey(PlayerKey key) {
+  switch (key) {
+    case PlayerKey::kPause: SetPaused(!paused_); break;
+    case PlayerKey::kEnd: SetPaused(false); break;  // Escape must reach a running frame
+    case PlayerKey::kMute: SetOutputMuted(!OutputMuted()); break;
+    case PlayerKey::kLouder: SetOutputGainPercent(OutputGainPercent() + kOutputGainStep); break;
+    case PlayerKey::kQuieter: SetOutputGainPercent(OutputGainPercent() - kOutputGainStep); break;
+    case PlayerKey::kScreenshot: SaveScreenshotNow(); break;
+  }
+}
+
+// The picture last presented, as a PNG; where it went, or why not.
+void NativeHost::SaveScreenshotNow() {
+  const uint32_t* lines = nullptr;
+  uint8_t misc = 0;
+  if (!window_.PresentedPicture(&lines, &misc)) return;
+  std::string path;
+  std::string error;
+  std::string line = SaveScreenshot(lines, misc, ScreenshotDirectory(), &path, &error)
+                         ? "oxlin: screenshot saved to " + path
+                         : "oxlin: no screenshot: " + error;
+  ReportNotice(line.c_str());
+}
+
+// Standard error now, unless the terminal shows the text screen (its
+// alternate screen would swallow the line): then after it is left.
+void NativeHost::ReportNotice(const char* line) {
+  if (terminal_.IsEntered()) {
+    pendingNotices_.emplace_back(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line);
+  }
+}
 
 // Pending termination signals end the run from here; events keep the window
 // alive and let Escape through (from the terminal too, while it shows nothing).
@@ -70,11 +137,16 @@ void NativeHost::ServiceIdlePoint(bool now) {
 }
 
 // Sleeps to the deadline (in pieces, for the events). Waking late is no
-// harm: the VGA answers for the instant it was waited for.
+// harm: the VGA answers for the instant it was waited for. While paused the
+// show's time stands still, so the wait goes on until the pause ends.
 void NativeHost::IdleUntil(uint64_t deadline) {
-  const uint64_t steadyDeadline = start_ + deadline;
   for (;;) {
     ServiceIdlePoint(false);
+    if (paused_) {
+      SleepUntilSteady(SteadyNanoseconds() + kPumpInterval);
+      continue;
+    }
+    const uint64_t steadyDeadline = start_ + pausedTotal_ + deadline;
     uint64_t now = SteadyNanoseconds();
     if (now >= steadyDeadline) return;
     SleepUntilSteady(std::min(steadyDeadline, now + kPumpInterval));
@@ -131,7 +203,7 @@ void NativeHost::TextScreenChanged() {
   if (graphicsSeen_) {
     showEnded_ = true;
     window_.Hide();
-    terminal_.Leave(TextMemory());
+    LeaveTerminal();
     return;
   }
   terminal_.Draw(TextMemory());
@@ -151,7 +223,7 @@ TextKey NativeHost::ReadTextKey(bool wait) {
 // on the normal screen when the terminal is restored. The window goes with
 // the process (see SdlWindow::LeaveToProcessExit).
 void NativeHost::RestoreHostState() {
-  terminal_.Leave(TextMemory());
+  LeaveTerminal();
   DosDriveRemove();  // already done by Shutdown; a sound error may skip it
   window_.LeaveToProcessExit();
 }

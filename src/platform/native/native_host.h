@@ -5,7 +5,7 @@
 //
 //   static NativeHost host;
 //   std::string why;
-//   if (!host.Open(&why)) return ReportNoDisplay(why);
+//   if (!host.Open(WindowOptions{}, &why)) return ReportNoDisplay(why);
 //   SetHost(&host);
 //   InstallTerminationSignalHandlers();
 //   RunProgram();
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/native/frame_pacing.h"
@@ -24,7 +25,7 @@ class NativeHost : public Host {
   NativeHost();
 
   // Opens the (hidden) window; false, with the reason, without a display.
-  bool Open(std::string* failure);
+  bool Open(const WindowOptions& options, std::string* failure);
 
   uint64_t Now() override;
   void IdleUntil(uint64_t deadline) override;
@@ -34,6 +35,7 @@ class NativeHost : public Host {
   void TextScreenChanged() override;
   bool HasInteractiveTerminal() const override { return terminal_.IsInteractive(); }
   TextKey ReadTextKey(bool wait) override;
+  void ReportNotice(const char* line) override;
   [[noreturn]] void ExitProcess(int status) override;
   [[noreturn]] void ExitBySignal(int signalNumber) override;
 
@@ -50,7 +52,16 @@ class NativeHost : public Host {
   void ServiceIdlePoint(bool now);
   // Terminal as it was, drive C removed, the window left to the process exit.
   void RestoreHostState();
+  // Terminal restored, then the notices kept while it showed the text screen.
+  void LeaveTerminal();
   void PreparePicture();
+  // The window's player keys: screenshot, pause, mute, volume.
+  void OnPlayerKey(PlayerKey key);
+  // Pause holds the host's clock too, so retrace waits stop with the ticks.
+  void SetPaused(bool paused);
+  void SaveScreenshotNow();
+  // Host time as the show sees it: the steady clock less the time paused.
+  uint64_t ShowTime(uint64_t steady) const;
 
   uint64_t start_;
   uint64_t lastPump_ = 0;
@@ -58,6 +69,10 @@ class NativeHost : public Host {
   uint32_t presentedGeneration_ = 0;
   bool graphicsSeen_ = false;
   bool showEnded_ = false;
+  bool paused_ = false;
+  uint64_t pausedAt_ = 0;     // steady time of the pause in effect
+  uint64_t pausedTotal_ = 0;  // nanoseconds paused before it
+  std::vector<std::string> pendingNotices_;  // for the normal screen
   SdlWindow window_;
   TerminalScreen terminal_;
   FramePacing pacing_;

@@ -45,7 +45,7 @@ SdlWindow::~SdlWindow() { Close(); }
 
 // SDL must leave SIGINT and SIGTERM to the program (they end the run through
 // its clean-up), and presents must never wait for a vertical sync.
-bool SdlWindow::Open(std::string* failure) {
+bool SdlWindow::Open(const WindowOptions& options, std::string* failure) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -58,12 +58,14 @@ bool SdlWindow::Open(std::string* failure) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  int width = 0;
-  int height = 0;
-  DefaultWindowSize(&width, &height);
+  int width = options.width;
+  int height = options.height;
+  if (width <= 0 || height <= 0) DefaultWindowSize(&width, &height);
+  scaling_ = options.scaling;
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("oxlin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
-                                         SDL_WINDOW_ALLOW_HIGHDPI);
+                             height, flags);
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -77,6 +79,7 @@ bool SdlWindow::Open(std::string* failure) {
     Close();
     return false;
   }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   return true;
 }
 
@@ -96,21 +99,17 @@ void SdlWindow::Hide() {
   shown_ = false;
 }
 
-// The scan lines go straight into the streaming texture.
+// The scan lines are kept for the present (and screenshots) and copied into
+// the streaming texture.
 void SdlWindow::Prepare(const VgaState& vga) {
   if (texture_ == nullptr) return;
+  VgaRenderScanLines(vga, prepared_);
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  if (pitch == kVgaColumns * 4) {
-    VgaRenderScanLines(vga, static_cast<uint32_t*>(pixels));
-  } else {
-    static uint32_t lines[kVgaScanLines * kVgaColumns];
-    VgaRenderScanLines(vga, lines);
-    for (int line = 0; line < kVgaScanLines; ++line) {
-      std::memcpy(static_cast<uint8_t*>(pixels) + line * pitch, lines + line * kVgaColumns,
-                  kVgaColumns * 4);
-    }
+  for (int line = 0; line < kVgaScanLines; ++line) {
+    std::memcpy(static_cast<uint8_t*>(pixels) + line * pitch, prepared_ + line * kVgaColumns,
+                kVgaColumns * 4);
   }
   SDL_UnlockTexture(texture_);
   miscOutput_ = vga.miscOutput;
@@ -118,23 +117,70 @@ void SdlWindow::Prepare(const VgaState& vga) {
 }
 
 // Puts the prepared picture on the screen now.
-void SdlWindow::Present() { Draw(); }
+void SdlWindow::Present() {
+  Draw();
+  if (!hasPicture_) return;
+  std::memcpy(presented_, prepared_, sizeof presented_);
+  presentedMisc_ = miscOutput_;
+  hasPresented_ = true;
+}
 
-// Black everywhere, then the scan lines into their place in the 4:3 frame.
+bool SdlWindow::PresentedPicture(const uint32_t** lines, uint8_t* miscOutput) const {
+  if (!hasPresented_) return false;
+  *lines = presented_;
+  *miscOutput = presentedMisc_;
+  return true;
+}
+
+void SdlWindow::SetTitle(const char* title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
+}
+
+// A render target of exactly this size, smoothed when drawn; nullptr when
+// the renderer cannot have one (the picture then goes straight to its size).
+SDL_Texture* SdlWindow::PrescaleTexture(int width, int height) {
+  if (prescaled_ != nullptr && prescaledWidth_ == width && prescaledHeight_ == height) return prescaled_;
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  prescaled_ = nullptr;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0 ||
+      (info.max_texture_width > 0 && width > info.max_texture_width) ||
+      (info.max_texture_height > 0 && height > info.max_texture_height)) {
+    return nullptr;
+  }
+  prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (prescaled_ == nullptr) return nullptr;
+  SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+  prescaledWidth_ = width;
+  prescaledHeight_ = height;
+  return prescaled_;
+}
+
+// Black everywhere, then the scan lines into their place in the monitor
+// frame: for sharp scaling through the enlarged texture.
 void SdlWindow::Draw() {
   if (renderer_ == nullptr || !shown_) return;
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
+  WindowLayout layout = LayoutPictureInWindow(width, height, miscOutput_, scaling_);
+  SDL_Texture* source = texture_;
+  if (hasPicture_ && layout.scaling == PictureScaling::kSharp) {
+    SDL_Texture* enlarged = PrescaleTexture(layout.prescaleWidth, layout.prescaleHeight);
+    if (enlarged != nullptr && SDL_SetRenderTarget(renderer_, enlarged) == 0) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = enlarged;
+    }
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderClear(renderer_);
   if (hasPicture_) {
-    WindowLayout layout = LayoutPictureInWindow(width, height, miscOutput_);
     SDL_Rect frame = {layout.frame.x, layout.frame.y, layout.frame.width, layout.frame.height};
     SDL_Rect lines = {layout.lines.x, layout.lines.y, layout.lines.width, layout.lines.height};
     SDL_RenderSetClipRect(renderer_, &frame);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &lines);
+    SDL_RenderCopy(renderer_, source, nullptr, &lines);
   }
   SDL_RenderPresent(renderer_);
 }
@@ -143,6 +189,33 @@ void SdlWindow::Draw() {
 void SdlWindow::ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Escape, full screen and the player's keys; only the volume keys repeat.
+void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool first = key.repeat == 0;
+  auto player = [&](PlayerKey which) {
+    if (playerKeys_) playerKeys_(which);
+  };
+  if (sym == SDLK_ESCAPE) {
+    if (first) {
+      KeyboardPressEscape();
+      player(PlayerKey::kEnd);
+    }
+  } else if (sym == SDLK_F11 || (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT))) {
+    if (first) ToggleFullScreen();
+  } else if (sym == SDLK_F12) {
+    if (first) player(PlayerKey::kScreenshot);
+  } else if (sym == SDLK_p || sym == SDLK_PAUSE) {
+    if (first) player(PlayerKey::kPause);
+  } else if (sym == SDLK_m) {
+    if (first) player(PlayerKey::kMute);
+  } else if (sym == SDLK_PLUS || sym == SDLK_EQUALS || sym == SDLK_KP_PLUS) {
+    player(PlayerKey::kLouder);
+  } else if (sym == SDLK_MINUS || sym == SDLK_KP_MINUS) {
+    player(PlayerKey::kQuieter);
+  }
 }
 
 // Escape and closing reach the keyboard controller; a resized or uncovered
@@ -154,14 +227,10 @@ void SdlWindow::PumpEvents() {
     switch (event.type) {
       case SDL_QUIT:
         KeyboardPressEscape();
+        if (playerKeys_) playerKeys_(PlayerKey::kEnd);
         break;
       case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE) {
-          if (event.key.repeat == 0) KeyboardPressEscape();
-        } else if (event.key.keysym.sym == SDLK_F11 ||
-                   (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
-          if (event.key.repeat == 0) ToggleFullScreen();
-        }
+        HandleKey(event.key);
         break;
       case SDL_KEYUP:
         if (event.key.keysym.sym == SDLK_ESCAPE) KeyboardReleaseEscape();
@@ -169,6 +238,7 @@ void SdlWindow::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           KeyboardPressEscape();
+          if (playerKeys_) playerKeys_(PlayerKey::kEnd);
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Draw();
@@ -182,6 +252,8 @@ void SdlWindow::PumpEvents() {
 
 // Everything SDL holds, in reverse order of creation.
 void SdlWindow::Close() {
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  prescaled_ = nullptr;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
