@@ -242,7 +242,8 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
     std::string text = *entry;
     std::string name = text.substr(0, text.find('='));
     if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "TMPDIR" ||
-        name == "XDG_RUNTIME_DIR" || name.rfind("SDL_", 0) == 0 || overridden(name)) {
+        name == "XDG_RUNTIME_DIR" || name == "XDG_PICTURES_DIR" || name.rfind("SDL_", 0) == 0 ||
+        overridden(name)) {
       continue;
     }
     environment.push_back(text);
@@ -280,7 +281,8 @@ std::vector<std::string> ShowEnvironment(const std::string& display, const std::
   std::vector<std::string> settings = SanitizerEnvironment(true);
   settings.insert(settings.end(), {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
                                    "TMPDIR=" + runDir, "XDG_RUNTIME_DIR=" + runDir,
-                                   "XDG_CACHE_HOME=" + cacheDir});
+                                   "XDG_CACHE_HOME=" + cacheDir,
+                                   "XDG_CONFIG_HOME=" + cacheDir + "/config"});
   return CleanEnvironment(settings);
 }
 

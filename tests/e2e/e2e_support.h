@@ -86,7 +86,8 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
 // program with a window, Mesa's driver kept loaded); empty otherwise.
 std::vector<std::string> SanitizerEnvironment(bool usesDisplay);
 // For oxlin: the display, SDL's dummy audio, TMPDIR and XDG_RUNTIME_DIR in
-// `runDir`, caches (Mesa's shader cache) in `cacheDir`, the sanitizer settings.
+// `runDir`, caches (Mesa's shader cache) and saved settings (never the
+// user's own) in `cacheDir`, the sanitizer settings.
 std::vector<std::string> ShowEnvironment(const std::string& display, const std::string& runDir,
                                          const std::string& cacheDir);
 

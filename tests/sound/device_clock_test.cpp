@@ -37,4 +37,20 @@ TEST(DeviceClockTest, UsesTheNominalRateUntilItHasMeasuredAndForWildFigures) {
   EXPECT_EQ(stalled.Rate(), 48000.0);
 }
 
+TEST(DeviceClockTest, AShiftSkipsThePausedTime) {
+  DeviceClock clock(48000);
+  uint64_t now = 0;
+  for (int request = 0; request < 20; ++request, now += 21 * kMs) clock.NoteRequest(1024, now);
+  now -= 21 * kMs;
+  const uint64_t pausedAt = now + 10 * kMs;
+  const int64_t heardAtPause = clock.HeardFrames(pausedAt);
+  const double rate = clock.Rate();
+  const uint64_t nextBufferHeard = clock.TimeWhenHeard(heardAtPause + 1024, pausedAt);
+  clock.Shift(3000 * kMs);
+  // Three seconds later the device is where it was when it was held.
+  EXPECT_EQ(clock.HeardFrames(pausedAt + 3000 * kMs), heardAtPause);
+  EXPECT_EQ(clock.Rate(), rate);
+  EXPECT_EQ(clock.TimeWhenHeard(heardAtPause + 1024, pausedAt + 3000 * kMs), nextBufferHeard + 3000 * kMs);
+}
+
 }  // namespace

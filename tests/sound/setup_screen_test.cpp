@@ -114,4 +114,45 @@ TEST_F(SetupScreenTest, APresetSkipsTheScreen) {
   EXPECT_EQ(ActiveSoundOptions().mixRate, 22050);
 }
 
+std::vector<SoundOptions> confirmedChoices;
+void RecordConfirmed(const SoundOptions& options) { confirmedChoices.push_back(options); }
+
+TEST_F(SetupScreenTest, APlayersChoiceIsTheAutomaticOneAndOnlyEnterHandsItOn) {
+  KeyboardHost keyboard;
+  SetHost(&keyboard);
+  confirmedChoices.clear();
+  SoundOptions saved;
+  saved.mixRate = 22050;
+  saved.stereoSeparationPercent = 30;
+  SoundSetPlayerChoice(saved, true, RecordConfirmed);
+  SoundSetDefaults();
+  EXPECT_EQ(ActiveSoundOptions().mixRate, 22050);
+  keyboard.keys = {kTextKeyDown, kTextKeyRight, kTextKeyEnter};  // 22050 -> 16000
+  EXPECT_TRUE(SoundConfigure());
+  ASSERT_EQ(confirmedChoices.size(), 1u);
+  EXPECT_EQ(confirmedChoices[0].mixRate, 16000);
+  EXPECT_EQ(confirmedChoices[0].stereoSeparationPercent, 30);
+
+  // Escape goes back to the player's choice and confirms nothing.
+  SoundSetDefaults();
+  keyboard.keys = {kTextKeyDown, kTextKeyRight, kTextKeyEscape};
+  EXPECT_FALSE(SoundConfigure());
+  EXPECT_EQ(ActiveSoundOptions().mixRate, 22050);
+  EXPECT_EQ(confirmedChoices.size(), 1u);
+  SetHost(&host);
+}
+
+TEST_F(SetupScreenTest, APlayerWithItsSettingsSkipsTheScreen) {
+  TextScreenClear();
+  confirmedChoices.clear();
+  SoundOptions saved;
+  saved.mixRate = 11025;
+  SoundSetPlayerChoice(saved, false, RecordConfirmed);
+  SoundSetDefaults();
+  EXPECT_TRUE(SoundConfigure());
+  EXPECT_EQ(TextRow(0), std::string(80, ' '));
+  EXPECT_EQ(ActiveSoundOptions().mixRate, 11025);
+  EXPECT_TRUE(confirmedChoices.empty());
+}
+
 }  // namespace

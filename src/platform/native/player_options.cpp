@@ -54,7 +54,7 @@ const OptionRow kOptions[] = {
        }
        return true;
      }},
-    {"--setup", nullptr, "the sound configuration screen even with saved settings",
+    {"--setup", nullptr, "the sound set-up screen even with saved settings",
      [](PlayerOptions& o, const char*, std::string&) { return o.setup = true; }},
     {"--no-sound", nullptr, "play without sound (the music still paces the show)",
      [](PlayerOptions& o, const char*, std::string&) { return o.sound.noSound = true; }},
@@ -63,7 +63,7 @@ const OptionRow kOptions[] = {
        o.sound.device = v;
        return true;
      }},
-    {"--sound-rate", "HZ", "mixing rate: 48000, 44100, 32000, 22050, 16000 or 11025",
+    {"--sound-rate", "HZ", "48000, 44100, 32000, 22050, 16000 or 11025",
      [](PlayerOptions& o, const char* v, std::string& e) {
        int rate = 0;
        if (ParseDecimal(v, 0, 96000, &rate)) {
