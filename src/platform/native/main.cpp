@@ -7,16 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "oxlin_version.h"
 #include "platform/host.h"
 #include "platform/native/native_host.h"
 #include "platform/native/player_options.h"
 #include "shell/program_sequence.h"
 #include "sound/sound_options.h"
 #include "sound/sound_settings_file.h"
-
-#ifndef OXLIN_VERSION
-#define OXLIN_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -59,7 +56,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("oxlin %s\n", OXLIN_VERSION);
+    std::printf("oxlin %s\n", kOxlinVersion);
     return 0;
   }
   ChooseSound(options);
