@@ -15,6 +15,10 @@
 
 namespace {
 
+// Start-up until the setup screen, and from Enter until the window: the
+// software renderer's start can take half a minute on a loaded machine.
+constexpr double kStartSeconds = 60;
+
 // A tmux server of this test's own, on its own socket.
 class Tmux {
  public:
@@ -88,13 +92,13 @@ TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
   Tmux tmux("oxlin-e2e-" + std::to_string(getpid()));
   tmux.Run({"new-session", "-d", "-s", "show", "-x", "100", "-y", "30", "sh " + Quoted(script)});
 
-  ASSERT_TRUE(tmux.WaitForScreen("oxlin sound setup", true, 20)) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForScreen("oxlin sound setup", true, kStartSeconds)) << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("\u2554"), std::string::npos) << "box drawing in UTF-8";
   EXPECT_EQ(tmux.Flag("alternate_on"), "1\n");
   EXPECT_EQ(tmux.Flag("cursor_flag"), "0\n");
 
   tmux.Run({"send-keys", "-t", "show", "Enter"});
-  unsigned long window = WaitForNamedWindow(xvfb.Display(), 20);
+  unsigned long window = WaitForNamedWindow(xvfb.Display(), kStartSeconds);
   ASSERT_NE(window, 0u) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitForScreen("oxlin sound setup", false, 5)) << "the graphics mode shows no text";
 
