@@ -138,7 +138,7 @@ pid_t StartBusyLoop(int core, int nice) {
   ReleaseSharedBuffers();  // the program allocates its own
   static MeasuringHost host(fd);
   std::string failure;
-  if (!host.Open(&failure)) {
+  if (!host.Open(WindowOptions{}, &failure)) {
     RunRecord record;
     record.noDisplay = true;
     if (write(fd, &record, sizeof record) < 0) _exit(2);
