@@ -266,6 +266,7 @@ void SdlWindow::Close() {
 
 // Forgets the handles, so that neither Close nor the destructor uses them.
 void SdlWindow::LeaveToProcessExit() {
+  prescaled_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
