@@ -1,8 +1,6 @@
 // Cost of one captured frame into a directory: sampling the VGA state into
 // an RGB frame and encoding it as PNG.
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -19,19 +17,16 @@ void BM_CaptureFramePng(benchmark::State& state) {
   const int width = 320 * scale;
   const int height = 240 * scale;
   std::vector<uint8_t> rgb(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
-  std::string path = "/tmp/oxlin-bench-" + std::to_string(getpid()) + ".png";
+  std::vector<uint8_t> encoded;
   int phase = 0;
   for (auto _ : state) {
     state.PauseTiming();
     FillShowLikePicture(++phase);
     state.ResumeTiming();
     VgaRenderFrame(Vga, width, height, rgb.data());
-    std::string error;
-    if (!WritePngFile(path, rgb.data(), width, height, &error)) state.SkipWithError(error.c_str());
+    if (!EncodePng(rgb.data(), width, height, &encoded)) state.SkipWithError("PNG encoding failed");
   }
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0) state.counters["png_bytes"] = static_cast<double>(info.st_size);
-  unlink(path.c_str());
+  state.counters["png_bytes"] = static_cast<double>(encoded.size());
 }
 BENCHMARK(BM_CaptureFramePng)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -91,6 +91,12 @@ void InstallTerminationSignalHandlers() {
   }
 }
 
+int TakePendingSignal() {
+  int signalNumber = pendingSignal;
+  pendingSignal = 0;
+  return signalNumber;
+}
+
 // Runs the termination handler once for a pending signal.
 void ServicePendingSignal() {
   int signalNumber = pendingSignal;

@@ -79,6 +79,9 @@ using TerminationHandler = void (*)(int signalNumber);
 void SetTerminationHandler(TerminationHandler handler);
 // Hosts call this from their idle points; runs the handler if a signal is pending.
 void ServicePendingSignal();
+// The pending termination signal, now cleared (0: none), for a clean-up
+// that must stop early but has already left the program sequence.
+int TakePendingSignal();
 // Async-signal-safe: records the signal for ServicePendingSignal.
 void NoteTerminationSignal(int signalNumber);
 // Routes SIGINT, SIGTERM and SIGHUP to NoteTerminationSignal, except those

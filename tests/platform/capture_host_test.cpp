@@ -45,6 +45,7 @@ class RecordingOutput : public CaptureOutput {
 };
 
 std::atomic<int> tickAccumulator{0};
+int mixed = 0;  // sample frames a test has mixed so far
 void CountTick() { tickAccumulator += 3; }
 
 // The shape of the show's frame loop: wait for two ticks, frame boundary,
@@ -197,7 +198,7 @@ TEST_F(CaptureHostTest, SixtyAndSeventyFramesPerSecondSampleAtTheirOwnInstants) 
 TEST_F(CaptureHostTest, TheStopTimePressesEscapeOnce) {
   CaptureOptions options;
   options.scale = 1;
-  options.seconds = 0.5;
+  options.duration = 500'000'000;
   RecordingOutput output;
   CaptureHost host(options, &output, nullptr, nullptr, nullptr);
   SetHost(&host);
@@ -213,7 +214,7 @@ TEST_F(CaptureHostTest, TheStopTimePressesEscapeOnce) {
 TEST_F(CaptureHostTest, NothingPastTheStopTimeIsRecorded) {
   CaptureOptions options;
   options.scale = 1;
-  options.seconds = 0.5;
+  options.duration = 500'000'000;
   RecordingOutput output;
   CaptureHost host(options, &output, nullptr, nullptr, nullptr);
   SetHost(&host);
@@ -222,6 +223,62 @@ TEST_F(CaptureHostTest, NothingPastTheStopTimeIsRecorded) {
   std::vector<int16_t> tick(2 * 480, 1);
   for (int i = 0; i < 60; ++i) host.Audio().WriteAudio(tick.data(), 480, 2);
   EXPECT_EQ(output.audio.size(), 2u * 24000u);
+}
+
+// A time start records from the slot that begins there, its audio from the
+// same instant; --seconds counts from there.
+TEST_F(CaptureHostTest, ATimeStartRecordsFromItsSlotOn) {
+  CaptureOptions options;
+  options.scale = 1;
+  options.start.kind = SeekKind::kTime;
+  options.start.nanoseconds = 190'000'000;  // inside slot 9 [180, 200) ms: slot 10 is the first
+  options.duration = 100'000'000;
+  RecordingOutput output;
+  CaptureHost host(options, &output, nullptr, nullptr, nullptr);
+  SetHost(&host);
+  std::vector<int16_t> tick(2 * 480);
+  for (int t = 0; t < 40; ++t) {
+    for (int i = 0; i < 480; ++i) tick[2 * static_cast<size_t>(i)] = static_cast<int16_t>(t * 480 + i);
+    host.Audio().WriteAudio(tick.data(), 480, 2);
+  }
+  RunFrames(host, 30);
+  EXPECT_EQ(output.shown, (std::vector<int>{10, 11, 12, 13, 14}));
+  ASSERT_EQ(output.audio.size(), 2u * 4800u);
+  EXPECT_EQ(output.audio[0], 9600) << "the first sample frame of 200 ms";
+  EXPECT_EQ(output.audio[2 * 4799], 9600 + 4799);
+}
+
+// A scene start records from the first picture that its scene presents, and
+// the audio from that frame slot's beginning (already mixed when it is known).
+TEST_F(CaptureHostTest, ASceneStartRecordsFromTheScenesFirstPicture) {
+  CaptureOptions options;
+  options.scale = 1;
+  options.start.kind = SeekKind::kScene;
+  options.start.scene = 3;
+  RecordingOutput output;
+  CaptureHost host(options, &output, nullptr, nullptr, nullptr);
+  SetHost(&host);
+  std::vector<int16_t> tick(2 * 480);
+  auto mix = [&](int ticks) {
+    for (int t = 0; t < ticks; ++t) {
+      for (int i = 0; i < 480; ++i) tick[2 * static_cast<size_t>(i)] = static_cast<int16_t>(mixed + i);
+      mixed += 480;
+      host.Audio().WriteAudio(tick.data(), 480, 2);
+    }
+  };
+  RunFrames(host, 5);
+  host.SceneBegins(2);
+  RunFrames(host, 5);
+  mix(20);  // up to 200 ms
+  host.SceneBegins(3);  // after frame 10 was presented
+  EXPECT_EQ(host.FirstSlot(), UINT64_MAX);
+  RunFrames(host, 4);  // numbered 1-4 again: the scene's own frames
+  EXPECT_EQ(output.shown, (std::vector<int>{1, 2, 3})) << "not frame 10, still shown at 220 ms";
+  EXPECT_EQ(host.FirstSlot(), 11u);
+  EXPECT_EQ(host.RecordingStart(), 220'000'000u);
+  mix(10);
+  ASSERT_FALSE(output.audio.empty());
+  EXPECT_EQ(output.audio[0], 220 * 48) << "audio from 220 ms on";
 }
 
 TEST_F(CaptureHostTest, AFailedWriteEndsTheShowAndRemovesTheOutput) {

@@ -25,7 +25,9 @@ TEST(CaptureOptions, DefaultsForAVideoFile) {
   EXPECT_EQ(options.fps, 50);
   EXPECT_EQ(options.scale, 2);
   EXPECT_EQ(options.audioRate, 48000);
-  EXPECT_EQ(options.seconds, 0.0);
+  EXPECT_EQ(options.duration, 0u);
+  EXPECT_EQ(options.start.kind, SeekKind::kNone);
+  EXPECT_EQ(options.threads, 8) << "fixed, not the machine's cores";
   EXPECT_EQ(CaptureFrameWidth(options), 640);
   EXPECT_EQ(CaptureFrameHeight(options), 480);
 }
@@ -34,14 +36,18 @@ TEST(CaptureOptions, EveryOptionBeforeOrAfterOut) {
   CaptureOptions options;
   std::string error;
   ASSERT_TRUE(Parse({"--fps", "70", "Show.WEBM", "--scale", "3", "--audio-rate", "44100",
-                     "--seconds", "12.5", "--contact-sheet", "sheet.png"},
+                     "--seconds", "12.5", "--contact-sheet", "sheet.png", "--start", "1:30",
+                     "--threads", "3"},
                     &options, &error))
       << error;
   EXPECT_EQ(options.format, CaptureFormat::kWebm);
   EXPECT_EQ(options.fps, 70);
   EXPECT_EQ(options.scale, 3);
   EXPECT_EQ(options.audioRate, 44100);
-  EXPECT_DOUBLE_EQ(options.seconds, 12.5);
+  EXPECT_EQ(options.duration, 12'500'000'000u);
+  EXPECT_EQ(options.start.kind, SeekKind::kTime);
+  EXPECT_EQ(options.start.nanoseconds, 90'000'000'000u);
+  EXPECT_EQ(options.threads, 3);
   EXPECT_EQ(options.contactSheet, "sheet.png");
 }
 
@@ -110,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--audio-rate", "4000", "a.mp4"}, "--audio-rate"},
                     BadCase{{"--seconds", "-1", "a.mp4"}, "--seconds"},
                     BadCase{{"--seconds", "nan", "a.mp4"}, "--seconds"},
+                    BadCase{{"--seconds", "0x10", "a.mp4"}, "--seconds"},
+                    BadCase{{"--seconds", "1e-300", "a.mp4"}, "--seconds"},
+                    BadCase{{"--seconds", "0", "a.mp4"}, "--seconds"},
+                    BadCase{{"--seconds", "0.0000000001", "a.mp4"}, "--seconds"},
+                    BadCase{{"--start", "1:75", "a.mp4"}, "--start"},
+                    BadCase{{"--start", "Mask", "a.mp4"}, "--start"},
+                    BadCase{{"a.mp4", "--start"}, "--start"},
+                    BadCase{{"--threads", "0", "a.mp4"}, "--threads"},
                     BadCase{{"--contact-sheet"}, "--contact-sheet"},
                     BadCase{{"--verbose", "a.mp4"}, "unknown option --verbose"}),
     [](const auto& param) { return "Case" + std::to_string(param.index); });

@@ -1,7 +1,10 @@
 // The two capture outputs: a frame directory, and ffmpeg through pipes
 // (with stand-in ffmpeg programs, so that the failure paths can be shown).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,12 +14,49 @@
 #include <string>
 #include <vector>
 
+#include "platform/capture/contact_sheet.h"
 #include "platform/capture/ffmpeg_output.h"
 #include "platform/capture/frame_directory_output.h"
+#include "platform/capture/output_claim.h"
 #include "platform/capture/png_file.h"
 #include "support/directory_entries.h"
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs `action` in a child process as the user nobody; true when it succeeded.
+template <typename Action>
+bool AsNobody(Action action) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+    _exit(action() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs `action` in a child process that ends killed (SIGKILL), as a capture
+// killed in the middle of its work: `action` raises it itself, before any
+// clean-up of its own could run.
+template <typename Action>
+void InAKilledChild(Action action) {
+  pid_t child = fork();
+  if (child == 0) {
+    action();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
 
 class OutputTest : public testing::Test {
  protected:
@@ -47,7 +87,7 @@ TEST_F(OutputTest, FrameDirectoryHoldsNumberedPngsAndTheWav) {
   FrameDirectoryOutput output;
   std::string error;
   std::string directory = root + "/shots/";
-  ASSERT_TRUE(output.Start(directory, 4, 3, 48000, &error)) << error;
+  ASSERT_TRUE(output.Start(directory, 4, 3, 48000, 1, &error)) << error;
   std::vector<uint8_t> frame(3 * 4 * 3, 9);
   ASSERT_TRUE(output.WriteFrame(frame.data()));
   frame[0] = 200;
@@ -70,21 +110,163 @@ TEST_F(OutputTest, AShorterCaptureRemovesTheFramesThatFollowItsLast) {
   std::string error;
   {
     FrameDirectoryOutput first;
-    ASSERT_TRUE(first.Start(directory, 2, 2, 48000, &error));
+    ASSERT_TRUE(first.Start(directory, 2, 2, 48000, 1, &error));
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(first.WriteFrame(frame.data()));
     ASSERT_TRUE(first.Finish(&error));
   }
   FrameDirectoryOutput second;
-  ASSERT_TRUE(second.Start(directory, 2, 2, 48000, &error));
+  ASSERT_TRUE(second.Start(directory, 2, 2, 48000, 1, &error));
   ASSERT_TRUE(second.WriteFrame(frame.data()));
   ASSERT_TRUE(second.Finish(&error));
   EXPECT_EQ(DirectoryEntries(root + "/shots"), (std::set<std::string>{"audio.wav", "frame-00000.png"}));
 }
 
+// The earlier capture stays whole while a later one into the same directory
+// is killed; the next capture removes what the killed one left.
+TEST_F(OutputTest, AKilledCaptureLeavesTheEarlierOneWhole) {
+  std::string directory = root + "/shots/";
+  std::vector<uint8_t> frame(3 * 2 * 2, 1);
+  std::string error;
+  {
+    FrameDirectoryOutput first;
+    ASSERT_TRUE(first.Start(directory, 2, 2, 48000, 1, &error));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(first.WriteFrame(frame.data()));
+    int16_t audio[4] = {5, 6, 7, 8};
+    ASSERT_TRUE(first.WriteAudio(audio, 2));
+    ASSERT_TRUE(first.Finish(&error));
+  }
+  const std::string firstFrame = ReadWhole(root + "/shots/frame-00000.png");
+  const std::string firstAudio = ReadWhole(root + "/shots/audio.wav");
+  InAKilledChild([&] {
+    FrameDirectoryOutput second;
+    std::string ignored;
+    std::vector<uint8_t> other(3 * 2 * 2, 200);
+    if (!second.Start(directory, 2, 2, 48000, 1, &ignored)) return;
+    for (int i = 0; i < 5; ++i) second.WriteFrame(other.data());
+    raise(SIGKILL);
+  });
+  std::set<std::string> entries = DirectoryEntries(root + "/shots");
+  EXPECT_EQ(entries.count("frame-00003.png"), 0u);
+  EXPECT_EQ(ReadWhole(root + "/shots/frame-00000.png"), firstFrame);
+  EXPECT_EQ(ReadWhole(root + "/shots/audio.wav"), firstAudio);
+  EXPECT_EQ(entries.size(), 5u) << "three frames, the audio and the killed run's hidden directory";
+
+  FrameDirectoryOutput third;
+  ASSERT_TRUE(third.Start(directory, 2, 2, 48000, 1, &error)) << error;
+  ASSERT_TRUE(third.WriteFrame(frame.data()));
+  ASSERT_TRUE(third.Finish(&error)) << error;
+  EXPECT_EQ(DirectoryEntries(root + "/shots"), (std::set<std::string>{"audio.wav", "frame-00000.png"}));
+}
+
+// Leftovers of killed runs (files and directories) go; a live run's claim,
+// another user's entry and a link stay.
+TEST_F(OutputTest, OnlyLeftoversOfEndedRunsAreRemoved) {
+  std::string error;
+  ClaimedFile live;
+  ASSERT_TRUE(live.Claim(root + "/live.mp4", &error)) << error;
+  InAKilledChild([&] {
+    int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string name;
+    std::string ignored;
+    CreateHiddenFile(dir, "show.mp4", &name, &ignored);
+    CreateHiddenDirectory(dir, "frames", &name, &ignored);
+    int inside = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(CreateExclusiveAt(inside, "frame-00000.png"));
+    raise(SIGKILL);
+  });
+  symlinkat("/etc/passwd", open(root.c_str(), O_RDONLY | O_DIRECTORY),
+            (std::string(kHiddenCapturePrefix) + "link").c_str());
+  EXPECT_EQ(DirectoryEntries(root).size(), 4u);
+  ClaimedFile next;
+  ASSERT_TRUE(next.Claim(root + "/next.mp4", &error)) << error;
+  std::set<std::string> entries = DirectoryEntries(root);
+  EXPECT_EQ(entries.size(), 3u) << "the live claim, the link and the new claim";
+  EXPECT_EQ(entries.count(std::string(kHiddenCapturePrefix) + "link"), 1u);
+  live.Abandon();
+  next.Abandon();
+  EXPECT_EQ(DirectoryEntries(root).size(), 1u) << "only the link";
+}
+
+// Links planted by another user where the outputs go: in a world-writable
+// output directory (frame and audio names) and in a shared sticky directory
+// (the sheet's old partial name). Their target must never be written.
+TEST_F(OutputTest, LinksPlantedByAnotherUserNeverRedirectAWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant links as another user";
+  const std::string target = root + "/precious";
+  std::ofstream(target) << "precious";
+  chmod(root.c_str(), 0755);
+  const std::string shots = root + "/shots";
+  const std::string shared = root + "/shared";
+  // Both directories belong to the other user, so that the kernel's
+  // protection of sticky directories (protected_symlinks) would not stop
+  // the old writes either.
+  for (const std::string& directory : {shots, shared}) {
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    ASSERT_EQ(chown(directory.c_str(), kNobody, kNobody), 0);
+  }
+  chmod(shots.c_str(), 0777);
+  chmod(shared.c_str(), 01777);
+  ASSERT_TRUE(AsNobody([&] {
+    bool ok = true;
+    for (const char* name : {"/frame-00000.png", "/frame-00001.png", "/audio.wav.part",
+                             "/audio.wav"}) {
+      ok = ok && symlink(target.c_str(), (shots + name).c_str()) == 0;
+    }
+    return ok && symlink(target.c_str(), (shared + "/sheet.png.part").c_str()) == 0;
+  }));
+  std::string error;
+  FrameDirectoryOutput output;
+  ASSERT_TRUE(output.Start(shots, 4, 3, 48000, 2, &error)) << error;
+  std::vector<uint8_t> frame(3 * 4 * 3, 9);
+  ASSERT_TRUE(output.WriteFrame(frame.data()));
+  ASSERT_TRUE(output.WriteFrame(frame.data()));
+  int16_t audio[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(output.WriteAudio(audio, 2));
+  ASSERT_TRUE(output.Finish(&error)) << error;
+  std::string rgb;
+  int width = 0;
+  int height = 0;
+  EXPECT_TRUE(ReadPngFile(shots + "/frame-00001.png", &rgb, &width, &height));
+
+  ContactSheet sheet;
+  ASSERT_TRUE(sheet.Claim(shared + "/sheet.png", &error)) << error;
+  std::vector<uint8_t> picture(3 * kSheetPictureWidth * kSheetPictureHeight, 50);
+  sheet.Add(picture.data(), "0:05.0 oxlin");
+  ASSERT_TRUE(sheet.Write(&error)) << error;
+  ASSERT_TRUE(sheet.Publish(&error)) << error;
+  EXPECT_TRUE(ReadPngFile(shared + "/sheet.png", &rgb, &width, &height));
+  EXPECT_EQ(ReadWhole(target), "precious");
+}
+
+// ffmpeg gets the file itself: swapping its hidden name for a link before
+// ffmpeg writes does not redirect the video, and the swapped name is not
+// published.
+TEST_F(OutputTest, AnEncoderOutputSwappedForALinkIsNeitherFollowedNorPublished) {
+  const std::string target = root + "/precious";
+  std::ofstream(target) << "precious";
+  FakeFfmpeg("for hidden in " + root + "/.oxlin-capture-*; do /bin/mv \"$hidden\" " + root +
+             "/moved; /bin/ln -s " + target + " \"$hidden\"; done\n"
+             "for last; do :; done\n/bin/cat <&3 > \"$last\"; /bin/cat <&4 >> \"$last\"");
+  CaptureOptions options;
+  options.output = root + "/show.mp4";
+  options.format = CaptureFormat::kMp4;
+  options.scale = 1;
+  FfmpegOutput output;
+  std::string error;
+  ASSERT_TRUE(output.Start(options, &error)) << error;
+  std::vector<uint8_t> frame(3 * 320 * 240, 7);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(output.WriteFrame(frame.data())) << output.Error();
+  EXPECT_FALSE(output.Finish(&error));
+  EXPECT_NE(error.find("replaced"), std::string::npos) << error;
+  EXPECT_EQ(ReadWhole(target), "precious");
+  EXPECT_EQ(DirectoryEntries(root).count("show.mp4"), 0u);
+  EXPECT_EQ(ReadWhole(root + "/moved").size(), 3 * frame.size()) << "the video went into our file";
+}
+
 TEST_F(OutputTest, AnAbortedCaptureLeavesNothing) {
   FrameDirectoryOutput output;
   std::string error;
-  ASSERT_TRUE(output.Start(root + "/shots/", 2, 2, 48000, &error));
+  ASSERT_TRUE(output.Start(root + "/shots/", 2, 2, 48000, 1, &error));
   std::vector<uint8_t> frame(12, 1);
   ASSERT_TRUE(output.WriteFrame(frame.data()));
   output.Abort();
@@ -94,7 +276,7 @@ TEST_F(OutputTest, AnAbortedCaptureLeavesNothing) {
 TEST_F(OutputTest, AFrameDirectoryUnderAMissingParentIsRefused) {
   FrameDirectoryOutput output;
   std::string error;
-  EXPECT_FALSE(output.Start(root + "/no/such/", 2, 2, 48000, &error));
+  EXPECT_FALSE(output.Start(root + "/no/such/", 2, 2, 48000, 1, &error));
   EXPECT_NE(error.find("cannot make the directory"), std::string::npos) << error;
 }
 
@@ -112,10 +294,11 @@ TEST(FfmpegArguments, BitExactSingleThreadedWithTheFormatsCodecs) {
   EXPECT_TRUE(has(mp4, {"-video_size", "320x240", "-framerate", "60", "-i", "pipe:3"}));
   EXPECT_TRUE(has(mp4, {"-ar", "48000", "-ac", "2", "-i", "pipe:4"}));
   EXPECT_TRUE(has(mp4, {"-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact"}));
-  EXPECT_TRUE(has(mp4, {"-threads", "1"}));
+  EXPECT_TRUE(has(mp4, {"-threads", "8"})) << "the fixed default";
   EXPECT_TRUE(has(mp4, {"-c:v", "libx264"}));
   EXPECT_TRUE(has(mp4, {"-c:a", "aac"}));
   EXPECT_TRUE(has(mp4, {"-f", "mp4", "/x/t.mp4"}));
+  EXPECT_EQ(FfmpegOutputName(), "/dev/fd/5");
   options.format = CaptureFormat::kWebm;
   std::vector<std::string> webm = FfmpegArguments(options, "/x/t.webm");
   EXPECT_TRUE(has(webm, {"-c:v", "libvpx-vp9"}));
@@ -172,9 +355,26 @@ TEST_F(OutputTest, AFailingFfmpegIsReportedAndItsPartialFileRemoved) {
   bool written = true;
   for (int i = 0; i < 40 && written; ++i) written = output.WriteFrame(frame.data());
   EXPECT_FALSE(output.Finish(&error));
-  EXPECT_TRUE(error.find("exit status 3") != std::string::npos ||
-              error.find("stopped reading") != std::string::npos)
-      << error;
+  EXPECT_NE(error.find("ffmpeg failed (exit status 3)"), std::string::npos) << error;
+  EXPECT_EQ(DirectoryEntries(root), std::set<std::string>{"bin"});
+}
+
+// An encoder that dies while frames are still coming: its signal is named.
+TEST_F(OutputTest, AnFfmpegKilledByASignalIsReportedSo) {
+  FakeFfmpeg("/bin/dd bs=1000 count=1 <&3 >/dev/null 2>&1; kill -9 $$");
+  CaptureOptions options;
+  options.output = root + "/show.mp4";
+  options.format = CaptureFormat::kMp4;
+  options.scale = 1;
+  FfmpegOutput output;
+  std::string error;
+  ASSERT_TRUE(output.Start(options, &error)) << error;
+  std::vector<uint8_t> frame(3 * 320 * 240, 7);
+  bool written = true;
+  for (int i = 0; i < 400 && written; ++i) written = output.WriteFrame(frame.data());
+  EXPECT_FALSE(written);
+  EXPECT_NE(output.Error().find("ffmpeg failed (signal 9"), std::string::npos) << output.Error();
+  EXPECT_FALSE(output.Finish(&error));
   EXPECT_EQ(DirectoryEntries(root), std::set<std::string>{"bin"});
 }
 

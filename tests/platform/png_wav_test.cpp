@@ -1,5 +1,6 @@
 // PNG and WAV files: contents back as written, and the same bytes every time.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,7 +72,9 @@ TEST(WavHeader, DescribesSixteenBitStereoPcm) {
 TEST_F(FileTest, WavGetsItsSizesWhenClosed) {
   WavFile wav;
   std::string error;
-  ASSERT_TRUE(wav.Open(directory + "/a.wav", 44100, &error)) << error;
+  int fd = open((directory + "/a.wav").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(wav.Open(fd, "a.wav", 44100, &error)) << error;
   const int16_t samples[6] = {1, -1, 0x1234, -0x1234, 32767, -32768};
   ASSERT_TRUE(wav.Write(samples, 2));
   ASSERT_TRUE(wav.Write(samples + 4, 1));

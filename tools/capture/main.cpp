@@ -42,20 +42,29 @@ int main(int argc, char** argv) {
     std::printf("oxlin-capture %s\n", kOxlinVersion);
     return 0;
   }
+  // Every output is claimed before the show starts, so that a place that
+  // cannot be written is known at once.
+  static ContactSheet sheet;
+  if (!options.contactSheet.empty() && !sheet.Claim(options.contactSheet, &error)) {
+    return Fail(error);
+  }
   static std::unique_ptr<CaptureOutput> output;
   if (options.format == CaptureFormat::kFrameDirectory) {
     auto directory = std::make_unique<FrameDirectoryOutput>();
     if (!directory->Start(options.output, CaptureFrameWidth(options), CaptureFrameHeight(options),
-                          options.audioRate, &error)) {
+                          options.audioRate, options.threads, &error)) {
+      sheet.Abandon();
       return Fail(error);
     }
     output = std::move(directory);
   } else if (options.format != CaptureFormat::kNone) {
     auto video = std::make_unique<FfmpegOutput>();
-    if (!video->Start(options, &error)) return Fail(error);
+    if (!video->Start(options, &error)) {
+      sheet.Abandon();
+      return Fail(error);
+    }
     output = std::move(video);
   }
-  static ContactSheet sheet;
   static ProgressLine progress(isatty(STDERR_FILENO) == 1);
   static CaptureHost host(options, output.get(), options.contactSheet.empty() ? nullptr : &sheet,
                           &progress, &CurrentSceneName);

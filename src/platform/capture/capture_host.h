@@ -7,6 +7,13 @@
 // frame shows the screen before the first present; a slot that the end of
 // the run cuts short is not recorded.
 //
+// A start part-way (options.start, see platform/show_seek.h): the show runs
+// unrecorded (no picture conversion, no encoding; the mixer still mixes, so
+// its state stays exact) up to the first slot that begins at or after the
+// start time, or for a scene up to the first slot that shows a picture the
+// scene presented; from there frames and audio are those of a whole run at
+// the same instants, and --seconds counts from there.
+//
 //   CaptureHost host(options, &output, &sheet, &progress, &CurrentSceneName);
 //   SetHost(&host);
 //   SoundOptions sound;  sound.output = SoundOutputKind::kCapture;
@@ -25,6 +32,9 @@
 #include "platform/frame_slots.h"
 #include "platform/virtual_clock_host.h"
 #include "sound/sound_options.h"
+
+// About how long the whole show runs, for the progress line's estimate.
+inline constexpr uint64_t kExpectedShowLength = 136'000'000'000ull;
 
 // Seconds between the contact sheet's pictures.
 inline constexpr uint64_t kContactSheetInterval = 5'000'000'000ull;
@@ -52,6 +62,7 @@ class CaptureHost : public VirtualClockHost, private AudioSink {
 
   AudioSink& Audio() { return *this; }
   void FrameBoundary() override;
+  void SceneBegins(int scene) override;
   // Completes (status 0) or removes (otherwise) the outputs, then exits.
   [[noreturn]] void ExitProcess(int status) override;
   // Removes the outputs, then dies of the signal.
@@ -60,6 +71,10 @@ class CaptureHost : public VirtualClockHost, private AudioSink {
   // Completes or removes the outputs and reports; the exit status to use.
   int Finish(int status);
   const CaptureStatistics& Statistics() const { return statistics_; }
+  // The 0-based slot of the first recorded frame (UINT64_MAX while a scene
+  // start is not reached yet) and the show time where the recording begins.
+  uint64_t FirstSlot() const { return firstSlot_; }
+  uint64_t RecordingStart() const { return recordingStart_; }
   // The first failure of an output, empty while there is none.
   const std::string& Failure() const { return failure_; }
   // For an exit() that did not come through ExitProcess.
@@ -71,6 +86,9 @@ class CaptureHost : public VirtualClockHost, private AudioSink {
  private:
   void WriteAudio(const int16_t* samples, int frames, int channels) override;
   void NotePicture(uint64_t time);
+  // Fixes where the recording begins: 0-based slot `slot`.
+  void BeginRecordingAt(uint64_t slot);
+  void SendAudio(const int16_t* stereo, int frames);
   // Takes video frame `slot` (1-based) from the display as it is now.
   void TakeFrame(uint64_t slot);
   // Records the first failure and ends the show through its Escape path, so
@@ -87,7 +105,17 @@ class CaptureHost : public VirtualClockHost, private AudioSink {
   int height_;
   FrameSlots slots_;
   uint64_t nextSheetTime_ = kContactSheetInterval;
-  uint64_t stopTime_;  // UINT64_MAX: the whole show
+  uint64_t stopTime_ = UINT64_MAX;  // UINT64_MAX: to the end of the show
+  uint64_t firstSlot_ = UINT64_MAX;
+  uint64_t recordingStart_ = 0;
+  uint64_t audioStart_ = 0;          // sample frames of the show before the recording
+  uint64_t audioEnd_ = UINT64_MAX;
+  uint64_t audioSeen_ = 0;           // sample frames of the show mixed so far
+  bool sceneStarted_ = false;        // a scene start: its scene has begun
+  uint32_t sceneGeneration_ = 0;     // the display's generation when it began
+  // While a scene start is pending: the latest audio, from `heldFrom_`.
+  std::vector<int16_t> heldAudio_;
+  uint64_t heldFrom_ = 0;
   bool stopRequested_ = false;
   uint32_t pictureGeneration_ = 0;
   uint64_t pictureStart_ = 0;

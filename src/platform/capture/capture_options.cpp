@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -18,19 +17,6 @@ bool ParseInteger(const char* text, long low, long high, long* value) {
   errno = 0;
   long parsed = std::strtol(text, &end, 10);
   if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
-  *value = parsed;
-  return true;
-}
-
-// A positive finite number of seconds, at most a day.
-bool ParseSeconds(const char* text, double* value) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  double parsed = std::strtod(text, &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(parsed) || parsed <= 0.0 || parsed > 86400.0) {
-    return false;
-  }
   *value = parsed;
   return true;
 }
@@ -60,14 +46,22 @@ CaptureFormat FormatOf(const std::string& output) {
 // The text for --help.
 const char* CaptureUsage() {
   return "usage: oxlin-capture [options] OUT\n"
-         "Records the whole show on a virtual clock, faster than real time.\n"
+         "Records the show on a virtual clock, frame-exact and repeatable, as fast as the\n"
+         "computer allows: often faster than real time, slower for large scales and\n"
+         "some encoders.\n"
          "  OUT.mp4, OUT.mkv, OUT.webm  a video file, encoded by ffmpeg\n"
          "  OUT/ or an existing directory  PNG frames (frame-00000.png ...) and audio.wav\n"
          "options:\n"
          "  --fps 50|60|70        video frames per second (default 50, the show's pace)\n"
          "  --scale N             frames of N x (320x240) pixels, N = 1-8 (default 2)\n"
          "  --audio-rate HZ       audio sample rate, 8000-96000 (default 48000)\n"
-         "  --seconds S           stop after S seconds of the show\n"
+         "  --start TIME|SCENE    begin at a time of the show (seconds, or m:ss) or at\n"
+         "                        the first frame of a scene (oxlin, horblin, tamrik,\n"
+         "                        vase, tunnel, mask, sphere); the show runs unrecorded\n"
+         "                        up to there, so the rest equals a whole run\n"
+         "  --seconds S           record S seconds (digits, an optional fraction)\n"
+         "  --threads N           PNG and video encoder threads, 1-64 (default 8; the\n"
+         "                        same N gives the same file on any machine)\n"
          "  --contact-sheet PNG   also a sheet of labelled frames, one every 5 s;\n"
          "                        OUT may then be left out\n"
          "  --version             the program's version\n"
@@ -108,10 +102,25 @@ bool ParseCaptureArguments(int argc, const char* const* argv, CaptureOptions* op
       }
       options->audioRate = static_cast<int>(number);
     } else if (argument == "--seconds") {
-      if (!ParseSeconds(value(), &options->seconds)) {
-        *error = "--seconds takes a positive number of seconds";
+      const char* text = value();
+      if (text == nullptr || !ParseDecimalSeconds(text, &options->duration) ||
+          options->duration == 0) {
+        *error = "--seconds takes a positive number of seconds, such as 12 or 2.5 (see --help)";
         return false;
       }
+    } else if (argument == "--start") {
+      const char* text = value();
+      std::string reason;
+      if (text == nullptr || !ParseSeekTarget(text, &options->start, &reason)) {
+        *error = "--start: " + (text == nullptr ? std::string("needs a time or a scene") : reason);
+        return false;
+      }
+    } else if (argument == "--threads") {
+      if (!ParseInteger(value(), 1, 64, &number)) {
+        *error = "--threads takes a whole number from 1 to 64";
+        return false;
+      }
+      options->threads = static_cast<int>(number);
     } else if (argument == "--contact-sheet") {
       const char* path = value();
       if (path == nullptr || *path == '\0') {

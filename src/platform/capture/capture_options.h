@@ -12,7 +12,11 @@
 // (square) and each row of the 80-row mode N x 2.5N; with the mode's own
 // 0x63 the 400 lines stretch over all 240N rows.
 //   --audio-rate HZ       mixing rate, 8000-96000 (default 48000)
-//   --seconds S           stop after S seconds of the show (through its Escape path)
+//   --start TIME|SCENE    record from a time of the show or a scene's first frame
+//                         (see platform/show_seek.h for the time base)
+//   --seconds S           record S seconds (then the show ends through its Escape path)
+//   --threads N           encoder threads, 1-64 (default 8, fixed so that reruns
+//                         with the same options give the same bytes anywhere)
 //   --contact-sheet PNG   also a sheet of labelled frames, one every 5 s (OUT optional)
 //
 //   CaptureOptions options;
@@ -20,7 +24,10 @@
 //   if (!ParseCaptureArguments(argc, argv, &options, &error)) fail(error);
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/show_seek.h"
 
 enum class CaptureFormat { kNone, kFrameDirectory, kMp4, kMkv, kWebm };
 
@@ -30,7 +37,9 @@ struct CaptureOptions {
   int fps = 50;
   int scale = 2;
   int audioRate = 48000;
-  double seconds = 0.0;  // 0: the whole show
+  uint64_t duration = 0;  // nanoseconds to record; 0: to the end of the show
+  SeekTarget start;       // where recording begins
+  int threads = 8;
   std::string contactSheet;
   bool help = false;
   bool version = false;  // --version: print the version and end

@@ -18,4 +18,7 @@ class CaptureOutput {
   virtual const std::string& Error() const = 0;
   // Frames written so far.
   virtual uint64_t Frames() const = 0;
+  // The termination signal that arrived while Finish waited (Finish then
+  // fails and leaves nothing under the final name); 0 when none did.
+  virtual int InterruptingSignal() const { return 0; }
 };

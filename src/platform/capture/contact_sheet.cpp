@@ -52,16 +52,17 @@ std::vector<uint8_t> ContactSheet::Compose(int* width, int* height) const {
   return sheet;
 }
 
-// Composes the sheet and writes it as PNG under a temporary name first.
-bool ContactSheet::Write(const std::string& path, std::string* error) const {
+bool ContactSheet::Claim(const std::string& path, std::string* error) {
+  return file_.Claim(path, error);
+}
+
+// Composes the sheet and encodes it into the claimed file.
+bool ContactSheet::Write(std::string* error) {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> sheet = Compose(&width, &height);
-  std::string partial = path + ".part";
-  if (!WritePngFile(partial, sheet.data(), width, height, error)) return false;
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    unlink(partial.c_str());
+  if (!WritePngToFd(file_.Fd(), file_.Path(), sheet.data(), width, height, error)) {
+    file_.Abandon();
     return false;
   }
   return true;

@@ -21,6 +21,9 @@ namespace {
 constexpr size_t kPendingLimit = 8u << 20;
 constexpr int kVideoFd = 3;
 constexpr int kAudioFd = 4;
+constexpr int kOutputFd = 5;
+// How long a failed write waits for ffmpeg's own end, to say why it stopped.
+constexpr int kEndWaitMilliseconds = 2000;
 
 // ffmpeg's name for the output's container.
 const char* ContainerName(CaptureFormat format) {
@@ -29,19 +32,6 @@ const char* ContainerName(CaptureFormat format) {
     case CaptureFormat::kWebm: return "webm";
     default: return "mp4";
   }
-}
-
-// The directory part of a path ('.' when there is none).
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The last part of a path.
-std::string BaseNameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Moves `fd` to a number above the ones the child hands out, close-on-exec.
@@ -74,8 +64,11 @@ std::string FindOnPath(const char* name) {
   return {};
 }
 
+std::string FfmpegOutputName() { return "/dev/fd/" + std::to_string(kOutputFd); }
+
 std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
                                          const std::string& outputPath) {
+  const std::string threads = std::to_string(options.threads);
   const std::string size =
       std::to_string(CaptureFrameWidth(options)) + "x" + std::to_string(CaptureFrameHeight(options));
   std::vector<std::string> arguments = {
@@ -90,7 +83,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
       "-ac", "2", "-i", "pipe:" + std::to_string(kAudioFd),
       "-map", "0:v:0", "-map", "1:a:0",
       "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
-      "-threads", "1", "-filter_threads", "1"};
+      "-threads", threads, "-filter_threads", "1"};
   if (options.format == CaptureFormat::kWebm) {
     arguments.insert(arguments.end(),
                      {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "good",
@@ -114,7 +107,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
 
 // An output never finished is removed.
 FfmpegOutput::~FfmpegOutput() {
-  if (child_ > 0 || !temporary_.empty()) Abort();
+  if (child_ > 0 || file_.Claimed()) Abort();
 }
 
 // Everything that can fail is tried before the show starts: ffmpeg on PATH,
@@ -131,17 +124,17 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
   output_ = options.output;
   frameBytes_ = 3 * static_cast<size_t>(CaptureFrameWidth(options)) *
                 static_cast<size_t>(CaptureFrameHeight(options));
-  temporary_ = DirectoryOf(output_) + "/.oxlin-capture-" + std::to_string(getpid()) + "-" +
-               BaseNameOf(output_);
-  int claim = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (claim < 0) {
+  if (!file_.Claim(output_, error)) return false;
+  // ffmpeg gets the file we created, as an inherited descriptor: a name
+  // could be swapped for a link before it opens it.
+  int outputFd = fcntl(file_.Fd(), F_DUPFD_CLOEXEC, 10);
+  if (outputFd < 0) {
     *error = "cannot write " + output_ + ": " + std::strerror(errno);
-    temporary_.clear();
+    Abort();
     return false;
   }
-  close(claim);
 
-  std::vector<std::string> arguments = FfmpegArguments(options, temporary_);
+  std::vector<std::string> arguments = FfmpegArguments(options, FfmpegOutputName());
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(ffmpeg.c_str()));
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -152,6 +145,7 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
   int execReport[2];  // closed by a successful exec; carries errno otherwise
   if (pipe2(videoPipe, O_CLOEXEC) != 0) {
     *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+    close(outputFd);
     Abort();
     return false;
   }
@@ -159,6 +153,7 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
     *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
     close(videoPipe[0]);
     close(videoPipe[1]);
+    close(outputFd);
     Abort();
     return false;
   }
@@ -174,6 +169,7 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
     // Only async-signal-safe calls from here to exec.
     dup2(videoPipe[0], kVideoFd);
     dup2(audioPipe[0], kAudioFd);
+    dup2(outputFd, kOutputFd);
     if (devNull >= 0) {
       dup2(devNull, STDIN_FILENO);
       dup2(devNull, STDOUT_FILENO);
@@ -189,6 +185,7 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
   close(videoPipe[0]);
   close(audioPipe[0]);
   close(execReport[1]);
+  close(outputFd);
   if (devNull >= 0) close(devNull);
   if (child < 0) {
     *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
@@ -245,7 +242,7 @@ bool FfmpegOutput::Drain(size_t limit) {
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && errno == EAGAIN) break;
         failed_ = true;
-        error_ = "ffmpeg stopped reading (" + std::string(std::strerror(errno)) + ")";
+        error_ = DescribeStop(errno);
         return false;
       }
       if (stream->written < stream->pending.size() &&
@@ -266,8 +263,19 @@ bool FfmpegOutput::Drain(size_t limit) {
     }
     if (poll(waits, count, -1) < 0) {
       if (errno == EINTR) {
-        // Waiting on ffmpeg is one of the capture's idle points.
-        ServicePendingSignal();
+        if (finishing_) {
+          // The show's own clean-up has run: stop here and let the caller
+          // die of the signal.
+          signal_ = TakePendingSignal();
+          if (signal_ != 0) {
+            failed_ = true;
+            error_ = "stopped by signal " + std::to_string(signal_);
+            return false;
+          }
+        } else {
+          // Waiting on ffmpeg is one of the capture's idle points.
+          ServicePendingSignal();
+        }
         continue;
       }
       failed_ = true;
@@ -300,34 +308,70 @@ void FfmpegOutput::CloseStreams() {
   }
 }
 
-// Waits for ffmpeg's end; its exit status, or -1 after a signal.
-int FfmpegOutput::Reap() {
-  if (child_ <= 0) return -1;
-  int status = 0;
-  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+// ffmpeg's end in words: "exit status 3", "signal 9 (Killed)".
+std::string DescribeWaitStatus(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    return "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+  }
+  return "wait status " + std::to_string(status);
+}
+
+// A write to ffmpeg failed: say how ffmpeg ended, if it does so soon.
+std::string FfmpegOutput::DescribeStop(int writeErrno) {
+  for (int waited = 0; child_ > 0 && waited < kEndWaitMilliseconds; waited += 10) {
+    int status = 0;
+    pid_t done = waitpid(child_, &status, WNOHANG);
+    if (done == child_) {
+      child_ = -1;
+      return "ffmpeg failed (" + DescribeWaitStatus(status) + ")";
+    }
+    if (done < 0 && errno != EINTR) break;
+    usleep(10'000);
+  }
+  return "ffmpeg stopped reading its input (" + std::string(std::strerror(writeErrno)) + ")";
+}
+
+// Waits for ffmpeg's end; false when a termination signal came first.
+bool FfmpegOutput::Reap(int* status) {
+  *status = 0;
+  if (child_ <= 0) return true;
+  while (waitpid(child_, status, 0) < 0) {
+    if (errno != EINTR) {
+      *status = -1;
+      break;
+    }
+    if (finishing_) {
+      signal_ = TakePendingSignal();
+      if (signal_ != 0) return false;
+    }
   }
   child_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
 }
 
 // Sends the rest, lets ffmpeg finish the file, and puts it in place.
 bool FfmpegOutput::Finish(std::string* error) {
+  finishing_ = true;
   bool sent = !failed_ && Drain(0);
   CloseStreams();
-  int status = Reap();
-  if (!sent || status != 0) {
-    *error = !sent ? error_
-                   : (status < 0 ? std::string("ffmpeg was killed")
-                                 : "ffmpeg failed (exit status " + std::to_string(status) + ")");
+  int status = 0;
+  bool reaped = child_ > 0 ? Reap(&status) : true;
+  if (signal_ == 0) signal_ = TakePendingSignal();
+  if (signal_ != 0) {
+    *error = "stopped by signal " + std::to_string(signal_);
     Abort();
     return false;
   }
-  if (std::rename(temporary_.c_str(), output_.c_str()) != 0) {
-    *error = "cannot write " + output_ + ": " + std::strerror(errno);
+  if (!sent || !reaped || status != 0) {
+    *error = !sent ? error_ : "ffmpeg failed (" + DescribeWaitStatus(status) + ")";
     Abort();
     return false;
   }
-  temporary_.clear();
+  if (!file_.Publish(error)) {
+    Abort();
+    return false;
+  }
   return true;
 }
 
@@ -336,8 +380,10 @@ void FfmpegOutput::Abort() {
   CloseStreams();
   if (child_ > 0) {
     kill(child_, SIGTERM);
-    Reap();
+    int status = 0;
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
   }
-  if (!temporary_.empty()) unlink(temporary_.c_str());
-  temporary_.clear();
+  file_.Abandon();
 }

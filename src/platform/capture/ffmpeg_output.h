@@ -1,14 +1,17 @@
 // A capture into a video file, encoded by ffmpeg. ffmpeg is started directly
 // (fork and exec with an argument list, never through a shell) with raw RGB24
 // frames on one pipe (its fd 3) and raw 16-bit stereo audio on another (fd 4).
-// It writes to a hidden temporary file beside OUT, which is renamed to OUT
-// only when ffmpeg has finished without error.
+// It writes into a hidden file beside OUT that the capture created
+// exclusively and hands over as a descriptor (its fd 5, named /dev/fd/5, a
+// seekable file as mp4 and mkv need for their index); the file is renamed to
+// OUT only when ffmpeg has finished without error.
 //
 //   .mp4   H.264 (yuv420p, BT.709) and AAC
 //   .mkv   H.264 (yuv420p, BT.709) and FLAC
 //   .webm  VP9 and Opus
-// Encoding is single-threaded with ffmpeg's bit-exact flags, so the same
-// capture gives the same file. Start makes the process ignore SIGPIPE: an
+// Encoding uses a fixed number of threads (--threads, never the machine's
+// core count) and ffmpeg's bit-exact flags, so the same capture with the
+// same options gives the same file on any machine. Start makes the process ignore SIGPIPE: an
 // encoder that dies shows up as a failed write.
 //
 //   FfmpegOutput output;
@@ -22,6 +25,7 @@
 
 #include "platform/capture/capture_options.h"
 #include "platform/capture/capture_output.h"
+#include "platform/capture/output_claim.h"
 
 class FfmpegOutput : public CaptureOutput {
  public:
@@ -38,6 +42,7 @@ class FfmpegOutput : public CaptureOutput {
   void Abort() override;
   const std::string& Error() const override { return error_; }
   uint64_t Frames() const override { return frames_; }
+  int InterruptingSignal() const override { return signal_; }
 
  private:
   struct Stream {
@@ -49,14 +54,18 @@ class FfmpegOutput : public CaptureOutput {
   // Sends pending data until no stream holds more than `limit` bytes.
   bool Drain(size_t limit);
   void CloseStreams();
-  // Waits for ffmpeg; its exit status, or -1 when it died of a signal.
-  int Reap();
+  // Waits for ffmpeg's end (its wait status); false when a termination
+  // signal came first.
+  bool Reap(int* status);
+  std::string DescribeStop(int writeErrno);
 
   Stream video_;
   Stream audio_;
   pid_t child_ = -1;
   std::string output_;
-  std::string temporary_;
+  ClaimedFile file_;
+  bool finishing_ = false;
+  int signal_ = 0;
   size_t frameBytes_ = 0;
   uint64_t frames_ = 0;
   bool failed_ = false;
@@ -65,6 +74,9 @@ class FfmpegOutput : public CaptureOutput {
 
 // The path of the program `name` on $PATH, or "" when there is none.
 std::string FindOnPath(const char* name);
+
+// The name ffmpeg is given for its output: the inherited descriptor.
+std::string FfmpegOutputName();
 
 // ffmpeg's arguments (without the program name) for a capture.
 std::vector<std::string> FfmpegArguments(const CaptureOptions& options,

@@ -1,6 +1,10 @@
-// PNG frames and a WAV file in a directory.
+// PNG frames and a WAV file in a directory, written privately and then put
+// in place.
 #include "platform/capture/frame_directory_output.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +12,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/capture/output_claim.h"
 #include "platform/capture/png_file.h"
+#include "platform/host.h"
 
 namespace {
+
+constexpr const char* kAudioName = "audio.wav";
 
 // The path without trailing slashes ('/' stays).
 std::string WithoutTrailingSlashes(std::string path) {
@@ -18,90 +26,251 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-}  // namespace
-
-// frame-NNNNN.png in the directory.
-std::string FrameDirectoryOutput::FramePath(const std::string& directory, uint64_t index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "/frame-%05llu.png", static_cast<unsigned long long>(index));
-  return directory + name;
+void CloseFd(int* fd) {
+  if (*fd >= 0) close(*fd);
+  *fd = -1;
 }
 
-// Makes the directory if needed and opens the audio file, so that an
-// unwritable OUT is reported before the show starts.
+}  // namespace
+
+std::string FrameDirectoryOutput::FrameName(uint64_t index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(index));
+  return name;
+}
+
+FrameDirectoryOutput::~FrameDirectoryOutput() {
+  if (privateFd_ >= 0) Abort();
+  StopWorkers();
+  CloseFd(&placeFd_);
+  CloseFd(&outFd_);
+}
+
+// Claims the private directory and the audio file, so that an unwritable
+// OUT is reported before the show starts.
 bool FrameDirectoryOutput::Start(const std::string& directory, int width, int height,
-                                 int sampleRate, std::string* error) {
+                                 int sampleRate, int threads, std::string* error) {
   directory_ = WithoutTrailingSlashes(directory);
   width_ = width;
   height_ = height;
+  mode_t mask = umask(0);
+  umask(mask);
+  directoryMode_ = 0777 & ~mask;
   struct stat info;
-  if (stat(directory_.c_str(), &info) != 0) {
-    if (mkdir(directory_.c_str(), 0777) != 0) {
+  if (stat(directory_.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) {
+      *error = directory_ + " is not a directory";
+      return false;
+    }
+    outFd_ = OpenOutputDirectory(directory_, error);
+    if (outFd_ < 0) return false;
+    placeFd_ = dup(outFd_);
+  } else {
+    std::string parent = DirectoryPart(directory_);
+    std::string reason;
+    placeFd_ = OpenOutputDirectory(parent, &reason);
+    if (placeFd_ < 0) {
       *error = "cannot make the directory " + directory_ + ": " + std::strerror(errno);
       return false;
     }
-    madeDirectory_ = true;
-  } else if (!S_ISDIR(info.st_mode)) {
-    *error = directory_ + " is not a directory";
+    outName_ = LastPart(directory_);
+  }
+  RemoveStaleCaptureEntries(placeFd_);
+  std::string reason;
+  privateFd_ = CreateHiddenDirectory(placeFd_, LastPart(directory_), &privateName_, &reason);
+  if (privateFd_ < 0) {
+    *error = (outFd_ >= 0 ? "cannot write into " : "cannot make the directory ") + directory_ +
+             ": " + reason;
     return false;
   }
-  if (!wav_.Open(directory_ + "/audio.wav.part", sampleRate, error)) {
-    if (madeDirectory_) rmdir(directory_.c_str());
+  int audio = CreateExclusiveAt(privateFd_, kAudioName);
+  if (audio < 0 || !wav_.Open(audio, directory_ + "/" + kAudioName, sampleRate, error)) {
+    if (audio < 0) *error = "cannot write " + directory_ + "/" + kAudioName + ": " + std::strerror(errno);
+    Abort();
     return false;
+  }
+  if (threads > 1) {
+    jobs_.resize(2 * static_cast<size_t>(threads));
+    for (size_t i = 0; i < jobs_.size(); ++i) freeJobs_.push_back(i);
+    // The workers never take the termination signals: the main flow must
+    // see them.
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   return true;
 }
 
-// The next numbered PNG frame.
-bool FrameDirectoryOutput::WriteFrame(const uint8_t* rgb) {
-  if (failed_) return false;
-  if (!WritePngFile(FramePath(directory_, frames_), rgb, width_, height_, &error_)) {
-    failed_ = true;
+bool FrameDirectoryOutput::WriteFrameFile(const uint8_t* rgb, uint64_t index,
+                                          std::string* error) const {
+  const std::string name = FrameName(index);
+  const std::string shown = directory_ + "/" + name;
+  int fd = CreateExclusiveAt(privateFd_, name);
+  if (fd < 0) {
+    *error = "cannot write " + shown + ": " + std::strerror(errno);
     return false;
   }
-  ++frames_;
+  bool ok = WritePngToFd(fd, shown, rgb, width_, height_, error);
+  if (close(fd) != 0 && ok) {
+    *error = "cannot write " + shown + ": " + std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+// A worker: takes queued frames until told to stop.
+void FrameDirectoryOutput::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    workReady_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+    if (queued_.empty()) return;
+    size_t slot = queued_.front();
+    queued_.pop_front();
+    ++busy_;
+    lock.unlock();
+    std::string error;
+    bool ok = WriteFrameFile(jobs_[slot].rgb.data(), jobs_[slot].index, &error);
+    lock.lock();
+    --busy_;
+    if (!ok && !failed_) {
+      failed_ = true;
+      error_ = error;
+    }
+    freeJobs_.push_back(slot);
+    slotFree_.notify_all();
+  }
+}
+
+// The next numbered frame: encoded here, or copied for a worker.
+bool FrameDirectoryOutput::WriteFrame(const uint8_t* rgb) {
+  if (workers_.empty()) {
+    if (failed_) return false;
+    if (!WriteFrameFile(rgb, frames_, &error_)) {
+      failed_ = true;
+      return false;
+    }
+    ++frames_;
+    return true;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  slotFree_.wait(lock, [this] { return failed_ || !freeJobs_.empty(); });
+  if (failed_) return false;
+  size_t slot = freeJobs_.back();
+  freeJobs_.pop_back();
+  lock.unlock();
+  Job& job = jobs_[slot];
+  job.rgb.assign(rgb, rgb + 3 * static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  job.index = frames_++;
+  lock.lock();
+  queued_.push_back(slot);
+  workReady_.notify_one();
   return true;
 }
 
 // Samples on to the WAV file.
 bool FrameDirectoryOutput::WriteAudio(const int16_t* samples, int frames) {
-  if (failed_) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failed_) return false;
+  }
   if (!wav_.Write(samples, frames)) {
-    failed_ = true;
-    error_ = "cannot write " + directory_ + "/audio.wav: " + std::strerror(errno);
+    NoteFailure("cannot write " + directory_ + "/" + kAudioName + ": " + std::strerror(errno));
     return false;
   }
   return true;
 }
 
-// Completes the WAV file, puts it in place, and drops stale frames that
-// follow the last one of this capture.
+void FrameDirectoryOutput::NoteFailure(const std::string& message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!failed_) error_ = message;
+  failed_ = true;
+}
+
+bool FrameDirectoryOutput::WaitForWorkers() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  slotFree_.wait(lock, [this] { return queued_.empty() && busy_ == 0; });
+  return !failed_;
+}
+
+void FrameDirectoryOutput::StopWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    queued_.clear();
+  }
+  workReady_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+// Moves the complete capture to OUT.
+bool FrameDirectoryOutput::Publish(std::string* error) {
+  if (outFd_ < 0) {
+    fchmod(privateFd_, directoryMode_);
+    if (renameat2(placeFd_, privateName_.c_str(), placeFd_, outName_.c_str(), RENAME_NOREPLACE) != 0) {
+      *error = "cannot make the directory " + directory_ + ": " + std::strerror(errno);
+      return false;
+    }
+    privateName_.clear();
+    CloseFd(&privateFd_);
+    return true;
+  }
+  auto move = [&](const std::string& name) {
+    if (renameat(privateFd_, name.c_str(), outFd_, name.c_str()) == 0) return true;
+    *error = "cannot write " + directory_ + "/" + name + ": " + std::strerror(errno);
+    return false;
+  };
+  if (!move(kAudioName)) return false;
+  for (uint64_t index = 0; index < frames_; ++index) {
+    if (!move(FrameName(index))) return false;
+  }
+  // An earlier, longer capture's frames that follow this one's last.
+  for (uint64_t index = frames_; unlinkat(outFd_, FrameName(index).c_str(), 0) == 0; ++index) {
+  }
+  unlinkat(outFd_, privateName_.c_str(), AT_REMOVEDIR);
+  privateName_.clear();
+  CloseFd(&privateFd_);
+  return true;
+}
+
+// Waits for the last frames, completes the WAV file and puts it all in place.
 bool FrameDirectoryOutput::Finish(std::string* error) {
-  if (failed_) {
+  bool written = WaitForWorkers();
+  StopWorkers();
+  if (!written) {
     *error = error_;
     Abort();
     return false;
   }
-  std::string partial = directory_ + "/audio.wav.part";
   if (!wav_.Close(error)) {
     Abort();
     return false;
   }
-  if (std::rename(partial.c_str(), (directory_ + "/audio.wav").c_str()) != 0) {
-    *error = "cannot write " + directory_ + "/audio.wav: " + std::strerror(errno);
+  signal_ = TakePendingSignal();
+  if (signal_ != 0) {
+    *error = "stopped by signal " + std::to_string(signal_);
     Abort();
     return false;
   }
-  for (uint64_t index = frames_; unlink(FramePath(directory_, index).c_str()) == 0; ++index) {
+  if (!Publish(error)) {
+    Abort();
+    return false;
   }
   return true;
 }
 
-// Removes this capture's files (and the directory if it was made here).
+// Removes this capture's private directory and everything in it.
 void FrameDirectoryOutput::Abort() {
+  StopWorkers();
   wav_.Abandon();
-  unlink((directory_ + "/audio.wav.part").c_str());
-  for (uint64_t index = 0; index <= frames_; ++index) unlink(FramePath(directory_, index).c_str());
-  frames_ = 0;
-  if (madeDirectory_) rmdir(directory_.c_str());
+  if (privateFd_ >= 0) {
+    RemoveFilesIn(privateFd_);
+    if (!privateName_.empty()) unlinkat(placeFd_, privateName_.c_str(), AT_REMOVEDIR);
+  }
+  privateName_.clear();
+  CloseFd(&privateFd_);
 }

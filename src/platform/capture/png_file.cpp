@@ -1,7 +1,9 @@
 // PNG writing and reading through libpng.
 #include "platform/capture/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,16 +18,34 @@ namespace {
 // 15 % larger.
 constexpr int kCompressionLevel = 3;
 
+// libpng hands the encoded bytes here.
+void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp png) { (void)png; }
+
+// Writes all of `data`; false with errno set.
+bool WriteAll(int fd, const uint8_t* data, size_t length) {
+  while (length > 0) {
+    ssize_t sent = write(fd, data, length);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) {
+      if (sent == 0) errno = EIO;
+      return false;
+    }
+    data += sent;
+    length -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
 }  // namespace
 
 // libpng reports errors by longjmp; everything it owns is released on both paths.
-bool WritePngFile(const std::string& path, const uint8_t* rgb, int width, int height,
-                  std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* out) {
+  out->clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::vector<png_bytep> rows(static_cast<size_t>(height));
@@ -34,7 +54,7 @@ bool WritePngFile(const std::string& path, const uint8_t* rgb, int width, int he
     if (setjmp(png_jmpbuf(png)) != 0) {
       ok = false;
     } else {
-      png_init_io(png, file);
+      png_set_write_fn(png, out, AppendToVector, NoFlush);
       png_set_compression_level(png, kCompressionLevel);
       png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP | PNG_FILTER_SUB);
       png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -49,14 +69,38 @@ bool WritePngFile(const std::string& path, const uint8_t* rgb, int width, int he
     }
   }
   png_destroy_write_struct(&png, &info);
-  bool closed = std::fclose(file) == 0;
-  if (!ok || !closed) {
-    std::string reason = closed ? "PNG encoding failed" : std::strerror(errno);
-    *error = "cannot write " + path + ": " + reason;
-    std::remove(path.c_str());
+  return ok;
+}
+
+bool WritePngToFd(int fd, const std::string& name, const uint8_t* rgb, int width, int height,
+                  std::string* error) {
+  std::vector<uint8_t> encoded;
+  if (!EncodePng(rgb, width, height, &encoded)) {
+    *error = "cannot write " + name + ": PNG encoding failed";
+    return false;
+  }
+  if (!WriteAll(fd, encoded.data(), encoded.size())) {
+    *error = "cannot write " + name + ": " + std::strerror(errno);
     return false;
   }
   return true;
+}
+
+// Created exclusively (never through a link, never over another file).
+bool WritePngFile(const std::string& path, const uint8_t* rgb, int width, int height,
+                  std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = WritePngToFd(fd, path, rgb, width, height, error);
+  if (close(fd) != 0 && ok) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) unlink(path.c_str());
+  return ok;
 }
 
 // Only 8-bit RGB without alpha is accepted.

@@ -8,8 +8,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Writes `height` rows of `width` RGB24 pixels; false with the reason.
+// Encodes `height` rows of `width` RGB24 pixels into `out`.
+bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* out);
+
+// Encodes and writes the picture to an open file; `name` is for the message.
+bool WritePngToFd(int fd, const std::string& name, const uint8_t* rgb, int width, int height,
+                  std::string* error);
+
+// Writes the picture to a new file at `path`, created exclusively (an
+// existing file or link there is an error); false with the reason.
 bool WritePngFile(const std::string& path, const uint8_t* rgb, int width, int height,
                   std::string* error);
 

@@ -16,11 +16,27 @@ constexpr auto kLogInterval = std::chrono::seconds(5);
 ProgressLine::ProgressLine(bool terminal)
     : terminal_(terminal), start_(std::chrono::steady_clock::now()), last_(start_) {}
 
-// The words of one report.
-std::string ProgressText(uint64_t showNanoseconds, const char* scene, double speed) {
-  char text[160];
-  std::snprintf(text, sizeof text, "oxlin-capture: %s of the show done (%s), %.1fx real time",
-                FormatShowTime(showNanoseconds).c_str(), scene, speed);
+// The words of one report: show time done, the scene, the speed, and the
+// real time the rest should take at that speed.
+std::string ProgressText(uint64_t showNanoseconds, const char* scene, double speed,
+                         uint64_t endNanoseconds, bool seeking) {
+  char text[200];
+  if (seeking) {
+    std::snprintf(text, sizeof text,
+                  "oxlin-capture: going to the start: %s of the show (%s), %.1fx real time",
+                  FormatShowTime(showNanoseconds).c_str(), scene, speed);
+    return text;
+  }
+  std::string left;
+  if (speed > 0.0 && endNanoseconds > showNanoseconds) {
+    const double seconds = static_cast<double>(endNanoseconds - showNanoseconds) / 1e9 / speed;
+    const auto whole = static_cast<unsigned long long>(seconds + 0.5);
+    char remaining[48];
+    std::snprintf(remaining, sizeof remaining, ", about %llu:%02llu left", whole / 60, whole % 60);
+    left = remaining;
+  }
+  std::snprintf(text, sizeof text, "oxlin-capture: %s of the show done (%s), %.1fx real time%s",
+                FormatShowTime(showNanoseconds).c_str(), scene, speed, left.c_str());
   return text;
 }
 
@@ -36,11 +52,13 @@ double ProgressLine::Speed(uint64_t showNanoseconds) const {
 }
 
 // Rewrites the line on a terminal, or logs a line now and then.
-void ProgressLine::Update(uint64_t showNanoseconds, const char* scene) {
+void ProgressLine::Update(uint64_t showNanoseconds, const char* scene, uint64_t endNanoseconds,
+                          bool seeking) {
   auto now = std::chrono::steady_clock::now();
   if (now - last_ < (terminal_ ? kTerminalInterval : kLogInterval)) return;
   last_ = now;
-  std::string text = ProgressText(showNanoseconds, scene, Speed(showNanoseconds));
+  std::string text =
+      ProgressText(showNanoseconds, scene, Speed(showNanoseconds), endNanoseconds, seeking);
   if (terminal_) {
     std::fprintf(stderr, "\r%s\x1b[K", text.c_str());
     lineShown_ = true;

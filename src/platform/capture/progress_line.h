@@ -1,9 +1,10 @@
 // The capture's progress on stderr: show time done, the scene, speed against
-// real time. On a terminal one line is rewritten in place (at most a few
+// real time and the expected remaining time (or, while a start part-way is
+// not reached, that it is going there). On a terminal one line is rewritten in place (at most a few
 // times a second); otherwise a line is printed every few seconds.
 //
 //   ProgressLine progress(isatty(STDERR_FILENO) == 1);
-//   progress.Update(showNanoseconds, CurrentSceneName);
+//   progress.Update(showNanoseconds, CurrentSceneName, endNanoseconds, false);
 //   progress.Clear();   // before the final report
 #pragma once
 
@@ -14,8 +15,9 @@
 class ProgressLine {
  public:
   explicit ProgressLine(bool terminal);
-  // Shows the state if enough real time has passed since the last time.
-  void Update(uint64_t showNanoseconds, const char* scene);
+  // Shows the state if enough real time has passed since the last time;
+  // `endNanoseconds` is where the capture is expected to end.
+  void Update(uint64_t showNanoseconds, const char* scene, uint64_t endNanoseconds, bool seeking);
   // Removes the line from a terminal.
   void Clear();
   // Show time per real time so far.
@@ -30,4 +32,5 @@ class ProgressLine {
 };
 
 // The text of one progress report.
-std::string ProgressText(uint64_t showNanoseconds, const char* scene, double speed);
+std::string ProgressText(uint64_t showNanoseconds, const char* scene, double speed,
+                         uint64_t endNanoseconds, bool seeking);

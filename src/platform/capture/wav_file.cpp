@@ -1,6 +1,8 @@
 // 16-bit stereo PCM in a RIFF WAVE container, little-endian.
 #include "platform/capture/wav_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,13 +48,14 @@ void WavHeader(uint8_t header[44], int sampleRate, uint64_t frames) {
 WavFile::~WavFile() { Abandon(); }
 
 // The header is written at once with zero sizes and completed by Close.
-bool WavFile::Open(const std::string& path, int sampleRate, std::string* error) {
-  file_ = std::fopen(path.c_str(), "wb");
+bool WavFile::Open(int fd, const std::string& name, int sampleRate, std::string* error) {
+  file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
+    *error = "cannot write " + name + ": " + std::strerror(errno);
+    close(fd);
     return false;
   }
-  path_ = path;
+  path_ = name;
   uint8_t header[44];
   WavHeader(header, sampleRate, 0);
   std::fwrite(header, 1, sizeof header, file_);

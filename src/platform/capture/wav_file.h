@@ -2,7 +2,7 @@
 // sizes are filled in when the file is closed.
 //
 //   WavFile wav;
-//   if (!wav.Open("audio.wav.part", 48000, &error)) fail(error);
+//   if (!wav.Open(fd, "audio.wav", 48000, &error)) fail(error);   // fd: a new file
 //   wav.Write(samples, frames);          // interleaved left, right
 //   if (!wav.Close(&error)) fail(error);
 #pragma once
@@ -18,7 +18,9 @@ class WavFile {
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
 
-  bool Open(const std::string& path, int sampleRate, std::string* error);
+  // Takes over `fd` (closed by Close or Abandon, or here on failure); `name`
+  // is for messages.
+  bool Open(int fd, const std::string& name, int sampleRate, std::string* error);
   // False once a write has failed (the reason comes with Close).
   bool Write(const int16_t* samples, int frames);
   // Completes the header; false with the reason for any failure so far.
