@@ -224,6 +224,22 @@ TEST_F(CaptureTool, AnFfmpegThatFailsIsNamedWithItsStatus) {
   EXPECT_TRUE(run.IsEmpty());
 }
 
+// The encoders run on a fixed number of threads: reruns give the same bytes.
+TEST_F(CaptureTool, EncodedVideoOnSeveralThreadsIsTheSameOnEveryRun) {
+  if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them nothing is shown";
+  for (const char* suffix : {".mp4", ".webm"}) {
+    std::vector<Child> runs;
+    for (const char* name : {"/a", "/b"}) {
+      runs.push_back(StartCapture({"--start", "tunnel", "--seconds", "2", "--threads", "8",
+                                   out.Path() + name + suffix}));
+    }
+    for (Child& capture : runs) ASSERT_TRUE(ExitedWith(capture.Wait(kWholeShowSeconds), 0)) << capture.Errors();
+    std::string first = ReadFile(out.Path() + "/a" + suffix);
+    EXPECT_GT(first.size(), 10000u) << suffix;
+    EXPECT_TRUE(first == ReadFile(out.Path() + "/b" + suffix)) << suffix << " differs between runs";
+  }
+}
+
 TEST_F(CaptureTool, AnMp4HasTheVideoAndTheAudioOfTheRun) {
   if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them nothing is shown";
   std::string video = out.Path() + "/show.mp4";

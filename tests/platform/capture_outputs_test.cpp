@@ -280,7 +280,7 @@ TEST_F(OutputTest, AFrameDirectoryUnderAMissingParentIsRefused) {
   EXPECT_NE(error.find("cannot make the directory"), std::string::npos) << error;
 }
 
-TEST(FfmpegArguments, BitExactSingleThreadedWithTheFormatsCodecs) {
+TEST(FfmpegArguments, BitExactWithAFixedThreadCountAndTheFormatsCodecs) {
   CaptureOptions options;
   options.output = "show.mp4";
   options.format = CaptureFormat::kMp4;
