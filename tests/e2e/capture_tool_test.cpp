@@ -182,8 +182,11 @@ TEST_F(CaptureTool, AClipFromMinutesAndSecondsToMp4) {
 TEST_F(CaptureTool, AStartPastTheEndOfTheShowFails) {
   if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them nothing is shown";
   int status = Capture({"--start", "5:00", "--scale", "1", out.Path() + "/frames/"}, kWholeShowSeconds);
-  EXPECT_TRUE(FailedWithOneLine(status, errors)) << errors;
-  EXPECT_NE(errors.find("before the start 5:00.0"), std::string::npos) << errors;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  // A slow run (sanitizers) logs its progress before; the last line says why.
+  const std::string expected = "oxlin-capture: the show ended at 2:15.5, before the start 5:00.0\n";
+  ASSERT_GE(errors.size(), expected.size()) << errors;
+  EXPECT_EQ(errors.substr(errors.size() - expected.size()), expected) << errors;
   EXPECT_TRUE(out.IsEmpty());
   EXPECT_TRUE(run.IsEmpty());
 }
