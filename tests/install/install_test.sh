@@ -41,11 +41,19 @@ else
   fail "oxlin-capture --seconds 1 failed"
 fi
 
+# The installed show answers --version without opening anything.
+got=$("$prefix/bin/oxlin" --version 2>&1)
+[[ "$got" == "oxlin $version" ]] || fail "oxlin --version printed '$got'"
+
 # Every option that --help lists has its entry in the manual page.
-for option in $("$capture" --help | grep -oE '^  --[a-z-]+' | tr -d ' '); do
-  grep -qF -- "${option//-/\\-}" "$prefix/share/man/man1/oxlin-capture.1" ||
-    fail "oxlin-capture.1 does not describe $option"
-done
+check_page() {
+  local program=$1 page=$2 option
+  for option in $("$prefix/bin/$program" --help | grep -oE '^  --[a-z-]+' | tr -d ' '); do
+    grep -qF -- "${option//-/\\-}" "$prefix/$page" || fail "$page does not describe $option"
+  done
+}
+check_page oxlin-capture share/man/man1/oxlin-capture.1
+check_page oxlin share/man/man6/oxlin.6
 for page in share/man/man6/oxlin.6 share/man/man1/oxlin-capture.1; do
   grep -q "oxlin $version" "$prefix/$page" || fail "$page does not carry version $version"
 done
