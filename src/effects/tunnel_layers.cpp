@@ -140,6 +140,40 @@ void LayerPixels(unsigned from, unsigned to, uint16_t shift, uint16_t depthShift
 uint16_t BaseShift() { return static_cast<uint16_t>((TunnelShiftU >> 8) * 257u); }
 uint16_t LayerShift() { return static_cast<uint16_t>(((0u - 2u * (TunnelShiftU >> 8u)) & 0xFFu) * 257u); }
 
+// The doubled frame in one pass (DrawTunnelDoubledAvx512 says why that
+// gives the same frame) in plain code, one pair of pixels at a time: the
+// base layer and the second layer's even pixel share their map words.
+void DrawTunnelDoubledPlain(uint16_t shift, uint16_t layerShift, uint16_t depthShift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  uint8_t* const screen = ScreenBuffer;
+  for (unsigned q = 0; q <= 98; ++q) {
+    uint8_t* const upper = screen + 640 * q + 644;
+    uint8_t* const lower = screen + 640 * q + 964;
+    for (unsigned x = 0; x < 320; x += 2) {
+      const unsigned o = 320 * q + 4 + x;
+      const uint16_t word = MapWord(map, static_cast<uint16_t>(o));
+      const uint16_t depth = MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance));
+      const uint16_t nextWord = MapWord(map, static_cast<uint16_t>(o + 1));
+      const uint16_t nextDepth = MapWord(map, static_cast<uint16_t>(o + 1 + kDepthWordDistance));
+      const uint16_t a = MaskedCoordinates(word, shift), b = MaskedCoordinates(depth, shift);
+      const uint16_t even = SecondTexel(MaskedCoordinates(word, layerShift), MaskedCoordinates(depth, depthShift));
+      const uint16_t odd =
+          SecondTexel(MaskedCoordinates(nextWord, layerShift), MaskedCoordinates(nextDepth, depthShift));
+      const auto first = static_cast<uint8_t>((texture[FirstTexel(a, b)] >> 1) + 8 * (texture[even] >> 1));
+      const auto second = static_cast<uint8_t>((texture[SecondTexel(a, b)] >> 1) + 8 * (texture[odd] >> 1));
+      upper[x] = lower[x] = first;
+      upper[x + 1] = lower[x + 1] = second;
+      if (q <= 1) {
+        screen[o] = first;
+        screen[o + 1] = second;
+      }
+    }
+  }
+  BasePairs(2, 2, shift);
+  LayerPixels(1, 3, layerShift, depthShift);
+}
+
 #if OXLIN_TUNNEL_VECTORS
 // Eight finished pixels where both layers draw, the first in the lowest
 // byte: pairs of base texels at the offsets in first and second,
@@ -270,16 +304,10 @@ void DrawTunnelDoubled() {
     return;
   }
 #endif
-  DrawTunnelBase();
-  AddTunnelLayer();
-  // Tunnel row q becomes screen rows 2q + 2 and 2q + 3, four bytes further
-  // on. Going down from the last row, no copy overwrites a row still to be read.
-  uint8_t* const screen = ScreenBuffer;
-  for (int q = 98; q >= 0; --q) {
-    const uint8_t* source = screen + 320 * q + 4;
-    std::memcpy(screen + 640 * q + 644, source, 320);
-    std::memcpy(screen + 640 * q + 964, source, 320);
-  }
+  // Both layers, then tunnel row q on screen rows 2q + 2 and 2q + 3, four
+  // bytes further on, drawn straight there.
+  const uint16_t layerShift = LayerShift();
+  DrawTunnelDoubledPlain(BaseShift(), layerShift, static_cast<uint16_t>(layerShift - FrameStepDouble));
   TunnelShiftU = static_cast<uint16_t>(TunnelShiftU + TunnelShiftStep);
 }
 

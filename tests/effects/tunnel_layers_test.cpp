@@ -162,6 +162,35 @@ TEST_F(TunnelLayers, BothLayersMatchThePlainStatementOnRandomMaps) {
   }
 }
 
+// The finished frame at every level against the plain statement: both
+// layers, then tunnel row q copied to screen rows 2q + 2 and 2q + 3, four
+// bytes on, from the last row up.
+TEST_F(TunnelLayers, DoubledFrameMatchesThePlainStatementAtEveryLevel) {
+  const uint16_t shifts[] = {0x0000, 0x7F00, 0xFF00, 0x3C55};
+  std::vector<uint8_t> expected(kImageBufferBytes);
+  const KeepCpuLevel keep;
+  for (CpuLevel level : CpuLevelsHere()) {
+    UseCpuLevel(level);
+    uint32_t seed = 40;
+    for (uint16_t shift : shifts) {
+      FillRandom(TunnelMap, kImageBufferBytes, 255, seed++);
+      FillRandom(Texture128, kTexture128Bytes, 255, seed++);
+      FillRandom(ScreenBuffer, kImageBufferBytes, 255, seed++);
+      FrameStepDouble = 6;
+      std::memcpy(expected.data(), ScreenBuffer, kImageBufferBytes);
+      ReferenceLayers(expected.data(), TunnelMap, Texture128, shift, 6);
+      for (int q = 98; q >= 0; --q) {
+        std::memmove(expected.data() + 640 * q + 644, expected.data() + 320 * q + 4, 320);
+        std::memmove(expected.data() + 640 * q + 964, expected.data() + 320 * q + 4, 320);
+      }
+      TunnelShiftU = shift;
+      DrawTunnelDoubled();
+      ASSERT_EQ(Snapshot(ScreenBuffer, kImageBufferBytes), expected)
+          << "shift " << shift << " level " << CpuLevelName(level);
+    }
+  }
+}
+
 // DrawTunnelDoubled may draw both layers in one pass: every loop leaves the
 // plain loops' picture, borders and all.
 TEST_F(TunnelLayers, DoubledFrameIsTheSameWithEveryLoop) {
