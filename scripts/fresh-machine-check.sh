@@ -131,10 +131,20 @@ mount --bind "$cache/archives" "$root/var/cache/apt/archives"
 mkdir "$root/root/oxlin"
 git -C "$repo" archive --format=tar HEAD | tar -x -C "$root/root/oxlin"
 
+# Certificate authorities that this machine's own network needs (one that
+# inspects TLS, as some sandboxes and company networks do) are handed to the
+# root's Node.js for npm; they are the network's, not the project's set-up,
+# and a machine without them needs none.
+extra_ca=()
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  cat /usr/local/share/ca-certificates/*.crt >"$root/etc/host-network-ca.pem"
+  extra_ca=(NODE_EXTRA_CA_CERTS=/etc/host-network-ca.pem)
+fi
+
 # Runs a command in the root, in /root/oxlin, with a login's plain environment.
 in_root() {
   local environment=(HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${extra_ca[@]}")
   local name
   for name in CMAKE_BUILD_PARALLEL_LEVEL OXLIN_TEST_JOBS CI; do
     [[ -n "${!name:-}" ]] && environment+=("$name=${!name}")
