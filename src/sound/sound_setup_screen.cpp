@@ -163,9 +163,15 @@ void DrawSetupScreen(const SetupScreen& screen) {
   TextScreenWrite(kHelpTop + 3, kBoxLeft + 3, "Esc    start with the settings chosen automatically", kBackground);
   TextScreenWrite(kHelpTop + 4, kBoxLeft + 3, "Without a sound device the music runs silently.", kBackground);
 
-  if (!screen.notice.empty()) {
-    std::string notice = screen.notice.substr(0, static_cast<size_t>(kBoxRight - kBoxLeft + 1));
-    TextScreenWrite(kHelpBottom + 2, kBoxLeft, notice.c_str(), kNoticeColour);
+  // The notice (a reason for silence, say) over up to two rows, broken
+  // between words, so that the reason stays readable.
+  const size_t width = static_cast<size_t>(kBoxRight - kBoxLeft + 1);
+  std::string notice = screen.notice;
+  for (int row = kHelpBottom + 2; row <= kHelpBottom + 3 && !notice.empty(); ++row) {
+    size_t cut = notice.size() <= width ? notice.size() : notice.rfind(' ', width);
+    if (cut == std::string::npos || cut == 0) cut = width;
+    TextScreenWrite(row, kBoxLeft, notice.substr(0, cut).c_str(), kNoticeColour);
+    notice.erase(0, std::min(notice.size(), cut + (cut < notice.size() && notice[cut] == ' ' ? 1 : 0)));
   }
   TextScreenChanged();
 }

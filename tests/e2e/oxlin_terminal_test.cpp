@@ -64,6 +64,37 @@ unsigned long WaitForNamedWindow(const std::string& display, double seconds) {
   return 0;
 }
 
+// A script for tmux that records the terminal's settings before and after
+// oxlin runs with `arguments` and its status, the audio driver replaced by
+// `audioDriver`.
+std::string WriteShowScript(const std::string& logs, const std::string& run, const std::string& display,
+                            const std::string& audioDriver, const std::vector<std::string>& arguments) {
+  std::string script = logs + "/run.sh";
+  std::ofstream out(script);
+  out << "stty -g > " << Quoted(logs + "/before") << "\n";
+  out << "env -i";
+  for (const std::string& setting : ShowEnvironment(display, run, logs)) {
+    if (setting.rfind("SDL_AUDIODRIVER=", 0) == 0) continue;
+    out << " " << Quoted(setting);
+  }
+  out << " " << Quoted("SDL_AUDIODRIVER=" + audioDriver);
+  out << " TERM=xterm-256color " << Quoted(OxlinPath());
+  for (const std::string& argument : arguments) out << " " << Quoted(argument);
+  out << "\n";
+  out << "echo $? > " << Quoted(logs + "/status") << "\n";
+  out << "stty -g > " << Quoted(logs + "/after") << "\n";
+  out << "exec sleep 60\n";
+  return script;
+}
+
+// Waits until the script has written the terminal's settings after the run.
+void WaitForTheEnd(const std::string& logs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ReadFile(logs + "/after").empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
   if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
   if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
@@ -75,20 +106,7 @@ TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
   TestDirectory run;
   TestDirectory logs;
 
-  // The terminal's settings before and after, and the show's status.
-  std::string script = logs.Path() + "/run.sh";
-  {
-    std::ofstream out(script);
-    out << "stty -g > " << Quoted(logs.Path() + "/before") << "\n";
-    out << "env -i";
-    for (const std::string& setting : ShowEnvironment(xvfb.Display(), run.Path(), logs.Path())) {
-      out << " " << Quoted(setting);
-    }
-    out << " TERM=xterm-256color " << Quoted(OxlinPath()) << "\n";
-    out << "echo $? > " << Quoted(logs.Path() + "/status") << "\n";
-    out << "stty -g > " << Quoted(logs.Path() + "/after") << "\n";
-    out << "exec sleep 60\n";
-  }
+  std::string script = WriteShowScript(logs.Path(), run.Path(), xvfb.Display(), "dummy", {});
   Tmux tmux("oxlin-e2e-" + std::to_string(getpid()));
   tmux.Run({"new-session", "-d", "-s", "show", "-x", "100", "-y", "30", "sh " + Quoted(script)});
 
@@ -105,10 +123,7 @@ TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   RunTool({"xdotool", "key", "--window", std::to_string(window), "Escape"},
           CleanEnvironment({"DISPLAY=" + xvfb.Display()}), &status);
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ReadFile(logs.Path() + "/after").empty() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForTheEnd(logs.Path());
   EXPECT_EQ(ReadFile(logs.Path() + "/status"), "0\n");
   EXPECT_FALSE(ReadFile(logs.Path() + "/before").empty());
   EXPECT_EQ(ReadFile(logs.Path() + "/after"), ReadFile(logs.Path() + "/before"));
@@ -116,6 +131,61 @@ TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
   EXPECT_EQ(tmux.Flag("cursor_flag"), "1\n");
   EXPECT_EQ(tmux.Screen().find("oxlin sound setup"), std::string::npos) << tmux.Screen();
   EXPECT_TRUE(run.IsEmpty());
+}
+
+// Without a sound device the show plays silently, and the user is told why
+// where it can be read: on the set-up screen, and on the normal screen once
+// the terminal is back (the alternate screen took the line with it before).
+// The same for a named device that cannot be opened, with the screen skipped.
+TEST(OxlinInATerminal, TheReasonForPlayingWithoutSoundStaysOnTheNormalScreen) {
+  if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
+  if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
+  int status = 0;
+  RunTool({"tmux", "-V"}, CleanEnvironment({}), &status);
+  if (status != 0) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* audioDriver;
+    std::vector<std::string> arguments;
+    bool setUpScreen;
+    const char* afterwards;
+  };
+  const Case cases[] = {
+      {"no-such-driver", {}, true, "oxlin: no audio device ("},
+      {"dummy", {"--sound-device", "Nowhere"}, false, "oxlin: Sound device unavailable ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.audioDriver);
+    Xvfb xvfb;
+    ASSERT_TRUE(xvfb.Start()) << "Xvfb could not be started";
+    TestDirectory run;
+    TestDirectory logs;
+    std::string script = WriteShowScript(logs.Path(), run.Path(), xvfb.Display(), c.audioDriver, c.arguments);
+    Tmux tmux("oxlin-e2e-" + std::to_string(getpid()));
+    tmux.Run({"new-session", "-d", "-s", "show", "-x", "100", "-y", "30", "sh " + Quoted(script)});
+    if (c.setUpScreen) {
+      ASSERT_TRUE(tmux.WaitForScreen("oxlin sound setup", true, kStartSeconds)) << tmux.Screen();
+      std::string screen = tmux.Screen();
+      EXPECT_NE(screen.find("No audio device (Audio target 'no-such-driver' not available):"), std::string::npos)
+          << screen;
+      EXPECT_NE(screen.find("the music runs without sound."), std::string::npos) << screen;
+      EXPECT_NE(screen.find(": No sound"), std::string::npos) << screen;
+      tmux.Run({"send-keys", "-t", "show", "Enter"});
+    }
+    unsigned long window = WaitForNamedWindow(xvfb.Display(), kStartSeconds);
+    ASSERT_NE(window, 0u) << tmux.Screen();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    RunTool({"xdotool", "key", "--window", std::to_string(window), "Escape"},
+            CleanEnvironment({"DISPLAY=" + xvfb.Display()}), &status);
+    WaitForTheEnd(logs.Path());
+    EXPECT_EQ(ReadFile(logs.Path() + "/status"), "0\n");
+    EXPECT_EQ(tmux.Flag("alternate_on"), "0\n");
+    std::string screen = tmux.Screen();
+    EXPECT_NE(screen.find(c.afterwards), std::string::npos) << screen;
+    EXPECT_NE(screen.find("playing without sound"), std::string::npos) << screen;
+    // Silence for want of a device is not kept as the user's choice.
+    EXPECT_FALSE(std::ifstream(logs.Path() + "/config/oxlin/sound.conf").good());
+    EXPECT_TRUE(run.IsEmpty());
+  }
 }
 
 }  // namespace

@@ -53,6 +53,17 @@ TEST_F(SetupScreenTest, DrawsTitleBoxesAndValuesAndLeavesTheLastRowBlank) {
   EXPECT_EQ(TextRow(24), std::string(80, ' '));
 }
 
+TEST_F(SetupScreenTest, ALongNoticeBreaksBetweenWordsOntoASecondRow) {
+  const std::string notice =
+      "No audio device (ALSA: Couldn't open audio device: No such file or directory): the music runs without "
+      "sound.";
+  DrawSetupScreen(MakeSetupScreen(TwoDevices(), SoundOptions{}, notice));
+  std::string first = TextRow(20).substr(8, 64);
+  std::string second = TextRow(21).substr(8, 64);
+  EXPECT_EQ(first, "No audio device (ALSA: Couldn't open audio device: No such file" + std::string(1, ' '));
+  EXPECT_EQ(second.substr(0, 46), "or directory): the music runs without sound.  ");
+}
+
 TEST_F(SetupScreenTest, ArrowsMoveBetweenFieldsAndChangeTheirValues) {
   SetupScreen screen = MakeSetupScreen(TwoDevices(), SoundOptions{}, "");
   for (TextKey key : {kTextKeyRight, kTextKeyDown, kTextKeyRight, kTextKeyRight, kTextKeyDown, kTextKeyLeft,
