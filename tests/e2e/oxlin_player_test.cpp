@@ -1,0 +1,312 @@
+// The player around the show, in a real X server: the scaling modes (even
+// columns in sharp and integer at several window sizes, found from the edges
+// in screenshots of the window), F12's screenshot (created exclusively, at
+// whole multiples of the monitor frame), pause, mute and the volume keys.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.h"
+#include "platform/capture/png_file.h"
+#include "platform/native/screenshot_file.h"
+#include "platform/native/window_layout.h"
+
+namespace {
+
+constexpr double kStartSeconds = 60;
+constexpr double kEndSeconds = 10;
+
+struct Shot {
+  std::string rgb;
+  int width = 0;
+  int height = 0;
+  int Value(int x, int y) const {  // red + green + blue
+    size_t at = 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
+    return static_cast<unsigned char>(rgb[at]) + static_cast<unsigned char>(rgb[at + 1]) +
+           static_cast<unsigned char>(rgb[at + 2]);
+  }
+};
+
+class OxlinPlayer : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
+    if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
+    ASSERT_TRUE(xvfb.Start()) << "Xvfb could not be started";
+  }
+  Child StartShow(const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv = {OxlinPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment = ShowEnvironment(xvfb.Display(), run.Path(), logs.Path());
+    for (const std::string& setting : extra) {
+      std::string name = setting.substr(0, setting.find('=') + 1);
+      for (std::string& entry : environment) {
+        if (entry.rfind(name, 0) == 0) entry.clear();
+      }
+      environment.push_back(setting);
+    }
+    std::erase(environment, std::string());
+    return Child::Start(argv, environment, logs.Path());
+  }
+  std::string X(const std::vector<std::string>& arguments) {
+    int status = 0;
+    return RunTool(arguments, CleanEnvironment({"DISPLAY=" + xvfb.Display()}), &status);
+  }
+  void Key(unsigned long window, const std::string& key) { X({"xdotool", "key", "--window", std::to_string(window), key}); }
+  Shot WindowShot(unsigned long window) {
+    std::string path = logs.Path() + "/window.png";
+    X({"import", "-window", std::to_string(window), "-depth", "8", "PNG24:" + path});
+    Shot shot;
+    EXPECT_TRUE(ReadPngFile(path, &shot.rgb, &shot.width, &shot.height));
+    unlink(path.c_str());
+    return shot;
+  }
+  // Screenshots until the picture inside `rect` is more than faintly lit.
+  Shot WaitForPicture(unsigned long window, const PixelRect& rect, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Shot shot;
+    while (std::chrono::steady_clock::now() < end) {
+      shot = WindowShot(window);
+      if (shot.width < rect.x + rect.width || shot.height < rect.y + rect.height) continue;
+      long lit = 0;
+      for (int y = rect.y; y < rect.y + rect.height; y += 5) {
+        for (int x = rect.x; x < rect.x + rect.width; x += 5) lit += shot.Value(x, y) > 120 ? 1 : 0;
+      }
+      if (lit > static_cast<long>(rect.width) * rect.height / 25 / 10) return shot;
+    }
+    return shot;
+  }
+  void EndWithEscape(Child& show, unsigned long window) {
+    Key(window, "Escape");
+    int exit = show.Wait(kEndSeconds);
+    ASSERT_TRUE(WIFEXITED(exit)) << "status " << exit << "\n" << show.Errors();
+    EXPECT_EQ(WEXITSTATUS(exit), 0) << show.Errors();
+    EXPECT_TRUE(run.IsEmpty());
+  }
+
+  Xvfb xvfb;
+  TestDirectory run;
+  TestDirectory logs;
+};
+
+// Where the picture's column edges fall, in picture columns from the left
+// of `lines`: each clear step between two flat stretches of a row, located
+// to a fraction of a screen pixel from the blended pixels between them.
+// Returns how far each edge lies, in screen pixels, from the nearest
+// boundary of an even grid of 320 columns (0 to half a column).
+std::vector<double> EdgeOffsets(const Shot& shot, const PixelRect& lines) {
+  const double columnWidth = lines.width / 320.0;
+  std::vector<double> offsets;
+  for (int y = lines.y + 3; y < lines.y + lines.height - 3; y += 7) {
+    for (int x = lines.x + 2; x < lines.x + lines.width - 4; ++x) {
+      int before = shot.Value(x - 1, y);
+      if (std::abs(shot.Value(x, y) - before) < 90 || std::abs(shot.Value(x - 2, y) - before) > 6) continue;
+      int blended = 0;  // pixels between the two flat stretches
+      while (blended < 2 && std::abs(shot.Value(x + blended + 1, y) - shot.Value(x + blended, y)) > 6) ++blended;
+      int after = shot.Value(x + blended, y);
+      if (std::abs(after - before) < 90 || std::abs(shot.Value(x + blended + 1, y) - after) > 6) continue;
+      double share = 0;  // of `after` in the blended pixels
+      for (int i = 0; i < blended; ++i) share += static_cast<double>(shot.Value(x + i, y) - before) / (after - before);
+      double edge = (x - lines.x) + blended - share;
+      offsets.push_back(std::abs(edge - std::round(edge / columnWidth) * columnWidth));
+      x += blended;
+    }
+  }
+  return offsets;
+}
+
+double Mean(const std::vector<double>& offsets) {
+  double sum = 0;
+  for (double offset : offsets) sum += offset;
+  return offsets.empty() ? 1.0 : sum / static_cast<double>(offsets.size());
+}
+
+double Largest(const std::vector<double>& offsets) {
+  double largest = 0;
+  for (double offset : offsets) largest = std::max(largest, offset);
+  return largest;
+}
+
+struct ScalingCase {
+  const char* mode;
+  int width;
+  int height;
+};
+
+class OxlinScaling : public OxlinPlayer, public testing::WithParamInterface<ScalingCase> {};
+
+TEST_P(OxlinScaling, ColumnsAreEvenInSharpAndIntegerButNotInNearest) {
+  const ScalingCase& c = GetParam();
+  PictureScaling scaling = std::string(c.mode) == "sharp"     ? PictureScaling::kSharp
+                           : std::string(c.mode) == "integer" ? PictureScaling::kInteger
+                                                              : PictureScaling::kNearest;
+  std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+  Child show = StartShow({"--no-sound", "--window", size, "--scaling", c.mode});
+  unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kStartSeconds);
+  ASSERT_NE(window, 0u) << show.Errors();
+  // The show runs with 480-line sync from its first picture on.
+  WindowLayout layout = LayoutPictureInWindow(c.width, c.height, 0xE3, scaling);
+  Shot shot = WaitForPicture(window, layout.lines, 12);
+  ASSERT_EQ(shot.width, c.width);
+  ASSERT_EQ(shot.height, c.height);
+  // Black outside the lines (bars and the 480-line bands).
+  EXPECT_EQ(shot.Value(layout.lines.x + layout.lines.width / 2, std::max(0, layout.lines.y - 2)), 0);
+  if (layout.lines.x > 0) {
+    EXPECT_EQ(shot.Value(layout.lines.x - 1, layout.lines.y + layout.lines.height / 2), 0);
+  }
+  std::vector<double> offsets = EdgeOffsets(shot, layout.lines);
+  ASSERT_GT(offsets.size(), 30u) << "too few edges to judge";
+  // Nearest neighbour puts each edge on whole pixels, up to half a pixel off
+  // the even grid (columns 3 or 4 pixels wide); sharp blends it into place.
+  double mean = Mean(offsets);
+  std::string figures = std::to_string(offsets.size()) + " edges, mean offset " + std::to_string(mean) +
+                        " px, largest " + std::to_string(Largest(offsets)) + " px";
+  if (scaling == PictureScaling::kNearest) {
+    EXPECT_GT(mean, 0.18) << figures;
+  } else if (scaling == PictureScaling::kSharp) {
+    EXPECT_LT(mean, 0.12) << figures;
+    EXPECT_LT(Largest(offsets), 0.3) << figures;
+  } else {
+    EXPECT_EQ(Largest(offsets), 0.0) << "whole pixels only";
+  }
+  EndWithEscape(show, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, OxlinScaling,
+                         testing::Values(ScalingCase{"sharp", 1001, 751}, ScalingCase{"sharp", 800, 600},
+                                         ScalingCase{"sharp", 700, 530}, ScalingCase{"integer", 1001, 751},
+                                         ScalingCase{"integer", 700, 530}, ScalingCase{"nearest", 1001, 751}),
+                         [](const testing::TestParamInfo<ScalingCase>& param) {
+                           return std::string(param.param.mode) + std::to_string(param.param.width) + "x" +
+                                  std::to_string(param.param.height);
+                         });
+
+TEST_F(OxlinPlayer, F12SavesTheMonitorFrameInANewFileNeverThroughALink) {
+  std::string pictures = logs.Make("pictures");
+  std::string target = logs.Path() + "/not-to-be-written";
+  std::ofstream(target) << "keep";
+  // Links under every name the next minute could give the first try.
+  std::time_t now = std::time(nullptr);
+  for (int second = 0; second < 60; ++second) {
+    std::time_t when = now + second;
+    std::tm local = {};
+    localtime_r(&when, &local);
+    ASSERT_EQ(symlink(target.c_str(), (pictures + "/" + ScreenshotName(local, 1)).c_str()), 0);
+  }
+  Child show = StartShow({"--no-sound", "--window", "800x600"}, {"XDG_PICTURES_DIR=" + pictures});
+  unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kStartSeconds);
+  ASSERT_NE(window, 0u) << show.Errors();
+  WaitForPicture(window, LayoutPictureInWindow(800, 600, 0xE3).lines, 12);
+  Key(window, "F12");
+  std::string saved;
+  for (int wait = 0; wait < 100 && saved.empty(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string errors = show.Errors();
+    size_t at = errors.find("oxlin: screenshot saved to ");
+    if (at != std::string::npos) saved = errors.substr(at + 27, errors.find('\n', at) - at - 27);
+  }
+  ASSERT_FALSE(saved.empty()) << show.Errors();
+  EXPECT_EQ(saved.rfind(pictures + "/oxlin-", 0), 0u) << saved;
+  EXPECT_EQ(saved.substr(saved.size() - 6), "-2.png") << "the linked name is passed over: " << saved;
+  struct stat info;
+  ASSERT_EQ(lstat(saved.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(ReadFile(target), "keep");
+  Shot png;
+  ASSERT_TRUE(ReadPngFile(saved, &png.rgb, &png.width, &png.height));
+  EXPECT_EQ(png.width, 1280);
+  EXPECT_EQ(png.height, 960);
+  // The 480-line bands: 80 black rows above and below the 800 of the picture.
+  long litInBands = 0;
+  long lit = 0;
+  for (int y = 0; y < 960; y += 2) {
+    for (int x = 0; x < 1280; x += 4) {
+      bool on = png.Value(x, y) > 0;
+      (y < 80 || y >= 880 ? litInBands : lit) += on ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(litInBands, 0);
+  EXPECT_GT(lit, 1000);
+  EndWithEscape(show, window);
+}
+
+TEST_F(OxlinPlayer, PauseHoldsThePictureAndEscapeStillEndsTheShow) {
+  Child show = StartShow({"--no-sound", "--window", "640x480", "--scaling", "integer"});
+  unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kStartSeconds);
+  ASSERT_NE(window, 0u) << show.Errors();
+  WaitForPicture(window, LayoutPictureInWindow(640, 480, 0xE3, PictureScaling::kInteger).lines, 12);
+  Key(window, "p");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(X({"xdotool", "getwindowname", std::to_string(window)}), "oxlin (paused)\n");
+  Shot first = WindowShot(window);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Shot second = WindowShot(window);
+  EXPECT_EQ(first.rgb, second.rgb) << "the picture moved while paused";
+  Key(window, "p");
+  bool moved = false;
+  for (int look = 0; look < 20 && !moved; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    moved = WindowShot(window).rgb != second.rgb;
+  }
+  EXPECT_TRUE(moved) << "the show did not go on after the pause";
+  EXPECT_EQ(X({"xdotool", "getwindowname", std::to_string(window)}), "oxlin\n");
+  Key(window, "Pause");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EndWithEscape(show, window);  // from the paused state
+}
+
+// The sound as SDL's disk driver writes it: M and the volume keys act on
+// what is heard, after the mixer.
+TEST_F(OxlinPlayer, MuteAndTheVolumeKeysSilenceAndRestoreTheSound) {
+  std::string audio = logs.Path() + "/audio.raw";
+  Child show = StartShow({"--window", "640x480", "--sound-rate", "48000"},
+                         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
+  unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kStartSeconds);
+  ASSERT_NE(window, 0u) << show.Errors();
+  WaitForPicture(window, LayoutPictureInWindow(640, 480, 0xE3).lines, 12);
+  auto size = [&] {
+    struct stat info;
+    return stat(audio.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : size_t{0};
+  };
+  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); };
+  std::vector<size_t> marks = {size()};
+  Key(window, "m");  // mute
+  settle();
+  marks.push_back(size());
+  Key(window, "m");  // unmute
+  settle();
+  marks.push_back(size());
+  for (int step = 0; step < 10; ++step) Key(window, "minus");  // down to 0 %
+  settle();
+  marks.push_back(size());
+  for (int step = 0; step < 10; ++step) Key(window, "plus");  // back to 100 %
+  settle();
+  marks.push_back(size());
+  EndWithEscape(show, window);
+  std::string bytes = ReadFile(audio);
+  // Skip the first 0.4 s after each key: the keys' way there and the device's queue.
+  const size_t margin = 48000 * 4 * 4 / 10;
+  auto silent = [&](size_t from, size_t to) {
+    for (size_t i = from + margin; i < to && i < bytes.size(); ++i) {
+      if (bytes[i] != 0) return false;
+    }
+    return to > from + margin;
+  };
+  ASSERT_GT(marks.back(), marks.front());
+  EXPECT_TRUE(silent(marks[0], marks[1])) << "muted";
+  EXPECT_FALSE(silent(marks[1], marks[2])) << "unmuted";
+  EXPECT_TRUE(silent(marks[2], marks[3])) << "volume at 0 %";
+  EXPECT_FALSE(silent(marks[3], marks[4])) << "volume back";
+}
+
+}  // namespace
