@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -62,7 +63,11 @@ class OxlinPlayer : public testing::Test {
     int status = 0;
     return RunTool(arguments, CleanEnvironment({"DISPLAY=" + xvfb.Display()}), &status);
   }
-  void Key(unsigned long window, const std::string& key) { X({"xdotool", "key", "--window", std::to_string(window), key}); }
+  void Key(unsigned long window, const std::string& key, int times = 1) {
+    std::vector<std::string> command = {"xdotool", "key", "--delay", "5", "--window", std::to_string(window)};
+    for (int i = 0; i < times; ++i) command.push_back(key);
+    X(command);
+  }
   Shot WindowShot(unsigned long window) {
     std::string path = logs.Path() + "/window.png";
     X({"import", "-window", std::to_string(window), "-depth", "8", "PNG24:" + path});
@@ -279,22 +284,17 @@ TEST_F(OxlinPlayer, MuteAndTheVolumeKeysSilenceAndRestoreTheSound) {
     return stat(audio.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : size_t{0};
   };
   auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); };
-  std::vector<size_t> marks = {size()};
-  Key(window, "m");  // mute
-  settle();
-  marks.push_back(size());
-  Key(window, "m");  // unmute
-  settle();
-  marks.push_back(size());
-  for (int step = 0; step < 10; ++step) Key(window, "minus");  // down to 0 %
-  settle();
-  marks.push_back(size());
-  for (int step = 0; step < 10; ++step) Key(window, "plus");  // back to 100 %
-  settle();
-  marks.push_back(size());
+  // Each stretch is measured from the moment its keys have been sent.
+  std::vector<std::pair<size_t, size_t>> stretches;
+  for (auto [key, times] : std::vector<std::pair<std::string, int>>{{"m", 1}, {"m", 1}, {"minus", 10}, {"plus", 10}}) {
+    Key(window, key, times);
+    size_t from = size();
+    settle();
+    stretches.push_back({from, size()});
+  }
   EndWithEscape(show, window);
   std::string bytes = ReadFile(audio);
-  // Skip the first 0.4 s after each key: the keys' way there and the device's queue.
+  // Skip the first 0.4 s of each stretch: the device's queue, and the keys' way.
   const size_t margin = 48000 * 4 * 4 / 10;
   auto silent = [&](size_t from, size_t to) {
     for (size_t i = from + margin; i < to && i < bytes.size(); ++i) {
@@ -302,11 +302,11 @@ TEST_F(OxlinPlayer, MuteAndTheVolumeKeysSilenceAndRestoreTheSound) {
     }
     return to > from + margin;
   };
-  ASSERT_GT(marks.back(), marks.front());
-  EXPECT_TRUE(silent(marks[0], marks[1])) << "muted";
-  EXPECT_FALSE(silent(marks[1], marks[2])) << "unmuted";
-  EXPECT_TRUE(silent(marks[2], marks[3])) << "volume at 0 %";
-  EXPECT_FALSE(silent(marks[3], marks[4])) << "volume back";
+  ASSERT_GT(stretches.back().second, stretches.front().first);
+  EXPECT_TRUE(silent(stretches[0].first, stretches[0].second)) << "muted";
+  EXPECT_FALSE(silent(stretches[1].first, stretches[1].second)) << "unmuted";
+  EXPECT_TRUE(silent(stretches[2].first, stretches[2].second)) << "volume at 0 %";
+  EXPECT_FALSE(silent(stretches[3].first, stretches[3].second)) << "volume back";
 }
 
 }  // namespace
