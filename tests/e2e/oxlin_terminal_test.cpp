@@ -131,6 +131,10 @@ TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
   EXPECT_EQ(tmux.Flag("cursor_flag"), "1\n");
   EXPECT_EQ(tmux.Screen().find("oxlin sound setup"), std::string::npos) << tmux.Screen();
   EXPECT_TRUE(run.IsEmpty());
+  // Enter kept the choice for the next run.
+  std::string saved = ReadFile(logs.Path() + "/config/oxlin/sound.conf");
+  EXPECT_NE(saved.find("output=device\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("rate=48000\n"), std::string::npos) << saved;
 }
 
 // Without a sound device the show plays silently, and the user is told why
