@@ -11,6 +11,8 @@ std::atomic<unsigned long> ticksRaised{0};
 // Wakes a main flow that sleeps until the next tick.
 std::mutex tickMutex;
 std::condition_variable tickRaised;
+// Guarded by tickMutex; tickRaised also announces the release.
+bool tickSourceHeld = false;
 }  // namespace
 
 // The handler that interrupt 8 runs now.
@@ -39,4 +41,30 @@ unsigned long TimerInterruptCount() { return ticksRaised.load(std::memory_order_
 bool WaitForTimerInterrupt(unsigned long seen, std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(tickMutex);
   return tickRaised.wait_until(lock, deadline, [seen] { return ticksRaised.load(std::memory_order_acquire) != seen; });
+}
+
+// The host raises the ticks itself until it calls ReleaseTickSource.
+void HoldTickSource() {
+  std::lock_guard<std::mutex> lock(tickMutex);
+  tickSourceHeld = true;
+}
+
+// The tick source's turn: wakes its thread.
+void ReleaseTickSource() {
+  {
+    std::lock_guard<std::mutex> lock(tickMutex);
+    tickSourceHeld = false;
+  }
+  tickRaised.notify_all();
+}
+
+bool TickSourceHeld() {
+  std::lock_guard<std::mutex> lock(tickMutex);
+  return tickSourceHeld;
+}
+
+// Sleeps on the condition until released or the deadline passes.
+bool WaitForTickSourceRelease(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(tickMutex);
+  return tickRaised.wait_until(lock, deadline, [] { return !tickSourceHeld; });
 }

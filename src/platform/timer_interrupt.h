@@ -21,3 +21,13 @@ unsigned long TimerInterruptCount();
 // For a host whose ticks come from another thread: sleeps until a tick after
 // the `seen`-th has been raised (true) or until `deadline` (false).
 bool WaitForTimerInterrupt(unsigned long seen, std::chrono::steady_clock::time_point deadline);
+
+// Starting part-way: a host that runs the show on a virtual clock up to the
+// starting instant raises the ticks itself (on the main flow) and holds the
+// sound output's tick source back until then. A held tick source's thread
+// waits before its first tick; ReleaseTickSource hands the ticks to it.
+void HoldTickSource();
+void ReleaseTickSource();
+bool TickSourceHeld();
+// On the tick source's thread: true once released, false at `deadline`.
+bool WaitForTickSourceRelease(std::chrono::steady_clock::time_point deadline);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -79,9 +80,19 @@ class SdlSoundOutput : public SoundOutput {
   }
 
   // On the tick thread: into the ring, or dropped when it is full.
+  // Before the device plays (a start part-way: the host mixes the show up to
+  // its starting instant), only the newest lead of it is kept, the part a
+  // whole run would still have queued at that instant.
   void WriteTick(const int16_t* samples, int frames) override {
     uint64_t write = written_.load(std::memory_order_relaxed);
     uint64_t read = read_.load(std::memory_order_acquire);
+    if (!deviceStarted_.load(std::memory_order_acquire)) {
+      uint64_t keep = static_cast<uint64_t>(LeadFrames() + frames);
+      if (write + static_cast<uint64_t>(frames) - read > keep) {
+        read = write + static_cast<uint64_t>(frames) - keep;
+        read_.store(read, std::memory_order_release);
+      }
+    }
     if (write - read + static_cast<uint64_t>(frames) > kRingFrames) return;
     for (int k = 0; k < frames; ++k) {
       size_t at = static_cast<size_t>((write + static_cast<uint64_t>(k)) % kRingFrames) * static_cast<size_t>(channels_);
@@ -122,14 +133,25 @@ class SdlSoundOutput : public SoundOutput {
   // Frames of tick number `tick` (rate / 100 on average, exactly).
   int64_t FramesBefore(uint64_t tick) const { return static_cast<int64_t>(tick * static_cast<uint64_t>(rate_) / 100); }
 
+  // One device buffer and kLeadTicks ticks: how far mixing runs ahead.
+  int64_t LeadFrames() const { return static_cast<int64_t>(bufferFrames_) + kLeadTicks * rate_ / 100; }
+
   void Run() {
-    int64_t lead = static_cast<int64_t>(bufferFrames_) + kLeadTicks * rate_ / 100;
+    const int64_t lead = LeadFrames();
+    // Held (a start part-way): the host raises the ticks until its starting
+    // instant, and the ring then holds the lead it mixed last.
+    while (running_.load() && !WaitForTickSourceRelease(std::chrono::steady_clock::now() + std::chrono::milliseconds(10))) {
+    }
+    if (!running_.load()) return;
     uint64_t ticks = 0;
+    const int64_t queued = static_cast<int64_t>(written_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire));
+    while (FramesBefore(ticks) < queued) ++ticks;
     // Fill the ring before the device starts.
     while (FramesBefore(ticks) < lead) {
       RaiseTimerInterrupt();
       ++ticks;
     }
+    deviceStarted_.store(true, std::memory_order_release);
     SDL_PauseAudioDevice(device_, 0);
     uint64_t startNs = SteadyNanoseconds();
     while (running_.load()) {
@@ -201,6 +223,7 @@ class SdlSoundOutput : public SoundOutput {
   std::mutex clockMutex_;
   DeviceClock clock_;
   std::atomic<bool> running_{false};
+  std::atomic<bool> deviceStarted_{false};
   std::thread thread_;
 };
 

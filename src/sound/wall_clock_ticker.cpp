@@ -1,6 +1,8 @@
 // The steady-clock tick source.
 #include "sound/wall_clock_ticker.h"
 
+#include <chrono>
+
 #include "platform/steady_clock.h"
 #include "platform/timer_interrupt.h"
 #include "sound/output_controls.h"
@@ -25,8 +27,11 @@ void WallClockTicker::Stop() {
 
 // Ticks at start + n * 10 ms; a late wake-up raises the ticks it missed. A
 // pause of the player holds them: none is raised for the time paused, and
-// the schedule starts again one period after the resume.
+// the schedule starts again one period after the resume. A held tick source
+// starts its schedule when the host hands the ticks over.
 void WallClockTicker::Run() {
+  while (running_.load() && !WaitForTickSourceRelease(std::chrono::steady_clock::now() + std::chrono::milliseconds(10))) {
+  }
   TickSchedule schedule(SteadyNanoseconds(), kTickNanoseconds);
   while (running_.load()) {
     SleepUntilSteady(schedule.NextDeadline());

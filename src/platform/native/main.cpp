@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
                  failure.c_str());
     return 1;
   }
+  host.StartAt(options.start);
   SetHost(&host);
   RunProgram();
 }

@@ -70,7 +70,6 @@ uint64_t NativeHost::ShowTime(uint64_t steady) const {
   return (paused_ ? pausedAt_ : steady) - start_ - pausedTotal_;
 }
 
-uint64_t NativeHost::Now() { return ShowTime(SteadyNanoseconds()); }
 
 // Pause and resume: the tick source holds, and so does this clock.
 void NativeHost::SetPaused(bool paused) {
@@ -121,6 +120,54 @@ void NativeHost::ReportNotice(const char* line) {
   }
 }
 
+// The show's time: the virtual clock's while a start part-way runs there,
+// then the steady clock's, going on from the instant of the handover.
+uint64_t NativeHost::Now() { return seeking_ ? seekClock_.Now() : ShowTime(SteadyNanoseconds()); }
+
+// Before the sound system starts: its tick source waits for the handover.
+void NativeHost::StartAt(const SeekTarget& target) {
+  target_ = target;
+  seeking_ = target.kind != SeekKind::kNone;
+  if (seeking_) HoldTickSource();
+}
+
+// Every tick at or before the target instant was raised on the virtual clock;
+// the next comes from the output, in real time.
+void NativeHost::HandOver() {
+  seeking_ = false;
+  start_ = SteadyNanoseconds() - pausedTotal_ - seekClock_.Now();
+  ReleaseTickSource();
+}
+
+// Virtual waits, with the window's events (Escape, closing) served at most
+// every millisecond of real time.
+bool NativeHost::SeekingWait(uint64_t deadline, bool forTick) {
+  ServiceIdlePoint(false);
+  if (SeekTargetReached(target_, seekClock_.Now())) {
+    HandOver();
+    return false;
+  }
+  const uint64_t nextTick = (seekClock_.TicksFired() + 1) * kTickNanoseconds;
+  const uint64_t end = forTick ? nextTick : deadline;
+  if (target_.kind == SeekKind::kTime && end > target_.nanoseconds) {
+    seekClock_.IdleUntil(target_.nanoseconds);
+    HandOver();
+    return false;
+  }
+  if (forTick) {
+    seekClock_.IdleForTick();
+  } else {
+    seekClock_.IdleUntil(deadline);
+  }
+  return true;
+}
+
+// A scene target is reached as the scene begins.
+void NativeHost::SceneBegins(int scene) {
+  (void)scene;
+  if (seeking_ && SeekTargetReached(target_, seekClock_.Now())) HandOver();
+}
+
 // Pending termination signals end the run from here; events keep the window
 // alive and let Escape through (from the terminal too, while it shows nothing).
 void NativeHost::ServiceIdlePoint(bool now) {
@@ -140,6 +187,7 @@ void NativeHost::ServiceIdlePoint(bool now) {
 // harm: the VGA answers for the instant it was waited for. While paused the
 // show's time stands still, so the wait goes on until the pause ends.
 void NativeHost::IdleUntil(uint64_t deadline) {
+  if (seeking_ && SeekingWait(deadline, false)) return;
   for (;;) {
     ServiceIdlePoint(false);
     if (paused_) {
@@ -156,6 +204,7 @@ void NativeHost::IdleUntil(uint64_t deadline) {
 // Sleeps until the tick source raises the next tick (it wakes this flow), so
 // a frame starts as soon as its tick is in.
 void NativeHost::IdleForTick() {
+  if (seeking_ && SeekingWait(0, true)) return;
   const unsigned long seen = TimerInterruptCount();
   PreparePicture();
   const uint64_t giveUp = SteadyNanoseconds() + kTickWaitLimit;
@@ -178,6 +227,10 @@ void NativeHost::PreparePicture() {
 
 // Presents right after the frame clock's wait, only when the picture changed.
 void NativeHost::FrameBoundary() {
+  if (seeking_) {
+    ServiceIdlePoint(false);
+    return;
+  }
   if (Vga.mode == 0x13 && !showEnded_) {
     const uint64_t boundary = Now();
     PreparePicture();

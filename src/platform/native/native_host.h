@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/show_seek.h"
+#include "platform/virtual_clock_host.h"
 #include "platform/native/frame_pacing.h"
 #include "platform/native/sdl_window.h"
 #include "platform/native/terminal_screen.h"
@@ -26,12 +28,21 @@ class NativeHost : public Host {
 
   // Opens the (hidden) window; false, with the reason, without a display.
   bool Open(const WindowOptions& options, std::string* failure);
+  // Starts the show part-way; called before the program sequence runs. Up
+  // to `target` the show runs on a virtual clock as fast as it can: the
+  // window stays black, the music is mixed as it would be but not played,
+  // and the ticks come from this host. At the target the clock turns into
+  // real time and the ticks go to the sound output's tick source, so from
+  // there on the show goes on exactly as a whole run would.
+  void StartAt(const SeekTarget& target);
+  bool Seeking() const { return seeking_; }
 
   uint64_t Now() override;
   void IdleUntil(uint64_t deadline) override;
   void IdleForTick() override;
   bool DrivesTimerTicks() const override { return false; }
   void FrameBoundary() override;
+  void SceneBegins(int scene) override;
   void TextScreenChanged() override;
   bool HasInteractiveTerminal() const override { return terminal_.IsInteractive(); }
   TextKey ReadTextKey(bool wait) override;
@@ -62,6 +73,11 @@ class NativeHost : public Host {
   void SaveScreenshotNow();
   // Host time as the show sees it: the steady clock less the time paused.
   uint64_t ShowTime(uint64_t steady) const;
+  // While seeking: the virtual wait up to `deadline`, or up to the target and
+  // the handover when the target comes first. True when the wait is done.
+  bool SeekingWait(uint64_t deadline, bool forTick);
+  // Real time from the virtual clock's instant on; the ticks to the output.
+  void HandOver();
 
   uint64_t start_;
   uint64_t lastPump_ = 0;
@@ -73,6 +89,9 @@ class NativeHost : public Host {
   uint64_t pausedAt_ = 0;     // steady time of the pause in effect
   uint64_t pausedTotal_ = 0;  // nanoseconds paused before it
   std::vector<std::string> pendingNotices_;  // for the normal screen
+  bool seeking_ = false;
+  SeekTarget target_;
+  VirtualClockHost seekClock_;
   SdlWindow window_;
   TerminalScreen terminal_;
   FramePacing pacing_;

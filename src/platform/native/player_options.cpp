@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/decimal_number.h"
+#include "platform/show_seek.h"
 #include "sound/sound_settings.h"
 
 namespace {
@@ -53,6 +54,15 @@ const OptionRow kOptions[] = {
          return false;
        }
        return true;
+     }},
+    {"--start", "TIME|SCENE",
+     "start part-way: seconds (90.5), m:ss (1:30) or a scene (oxlin, horblin, tamrik, vase, "
+     "tunnel, mask, sphere); the show runs there unseen, then plays on exactly as a whole run",
+     [](PlayerOptions& o, const char* v, std::string& e) {
+       std::string why;
+       if (ParseSeekTarget(v, &o.start, &why)) return true;
+       e = "--start: " + why;
+       return false;
      }},
     {"--setup", nullptr, "the sound set-up screen even with saved settings",
      [](PlayerOptions& o, const char*, std::string&) { return o.setup = true; }},

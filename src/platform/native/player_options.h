@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/native/window_layout.h"
+#include "platform/show_seek.h"
 #include "sound/sound_options.h"
 
 // Sound settings given on the command line; each one overrides the saved or
@@ -36,6 +37,7 @@ struct PlayerOptions {
   int windowHeight = 0;
   PictureScaling scaling = PictureScaling::kSharp;
   bool setup = false;  // the configuration screen even with saved settings
+  SeekTarget start;    // where the show starts (from the beginning by default)
   SoundOverrides sound;
 };
 
