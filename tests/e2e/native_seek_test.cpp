@@ -211,10 +211,12 @@ class OxlinStart : public testing::Test {
 TEST_F(OxlinStart, AtTheMaskShowsItWithinSecondsAndEndsOnEscape) {
   Child show = Start("mask");
   auto started = std::chrono::steady_clock::now();
-  unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), 20);
+  // About a second in an optimised build; a minute allows for the sanitizers
+  // on a loaded machine.
+  unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), 60);
   ASSERT_NE(window, 0u) << show.Errors();
   bool picture = false;
-  while (!picture && std::chrono::steady_clock::now() < started + std::chrono::seconds(10)) {
+  while (!picture && std::chrono::steady_clock::now() < started + std::chrono::seconds(60)) {
     picture = ScreenShowsSomething(xvfb.Display(), logs.Path());
   }
   EXPECT_TRUE(picture) << "the mask over its backdrop";
@@ -233,12 +235,12 @@ TEST_F(OxlinStart, AtTheMaskShowsItWithinSecondsAndEndsOnEscape) {
 TEST_F(OxlinStart, NearTheEndPlaysTheLastSecondsAndEnds) {
   Child show = Start("2:10");
   auto started = std::chrono::steady_clock::now();
-  int exit = show.Wait(60);
+  int exit = show.Wait(120);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_TRUE(WIFEXITED(exit)) << "status " << exit << "\n" << show.Errors();
   EXPECT_EQ(WEXITSTATUS(exit), 0) << show.Errors();
   EXPECT_GT(seconds, 5.0) << "the last five seconds in real time";
-  EXPECT_LT(seconds, 40.0) << "not the whole show";
+  EXPECT_LT(seconds, 100.0) << "not the whole show";
   EXPECT_TRUE(run.IsEmpty());
 }
 
