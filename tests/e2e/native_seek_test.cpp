@@ -138,7 +138,7 @@ class SeekingHost : public NativeHost {
   sink.endRun = true;
   static SeekingHost host;
   std::string failure;
-  if (!host.Open(&failure)) _exit(3);
+  if (!host.Open(WindowOptions{}, &failure)) _exit(3);
   SeekTarget target;
   target.kind = SeekKind::kScene;
   target.scene = kTarget;
