@@ -56,8 +56,7 @@ const OptionRow kOptions[] = {
        return true;
      }},
     {"--start", "TIME|SCENE",
-     "start part-way: seconds (90.5), m:ss (1:30) or a scene (oxlin, horblin, tamrik, vase, "
-     "tunnel, mask, sphere); the show runs there unseen, then plays on exactly as a whole run",
+     "start part-way: seconds, m:ss or a scene name (mask)",
      [](PlayerOptions& o, const char* v, std::string& e) {
        std::string why;
        if (ParseSeekTarget(v, &o.start, &why)) return true;
