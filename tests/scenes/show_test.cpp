@@ -313,7 +313,8 @@ class DisturbedShow : public testing::TestWithParam<uint64_t> {};
 // row changing in the middle of the flash passes, wake-ups after the retrace
 // pulse. The show keeps its scene order and cues and ends on time, cleanly.
 TEST_P(DisturbedShow, KeepsItsScenesCuesAndLength) {
-  ShowRecord run = RunShowInFreshProcess(testing::TempDir() + "oxlin_show_disturbed.txt", nullptr, GetParam());
+  ShowRecord run = RunShowInFreshProcess(
+      testing::TempDir() + "oxlin_show_disturbed_" + std::to_string(GetParam()) + ".txt", nullptr, GetParam());
   ASSERT_GT(run.boundaries.size(), 1000u);
   EXPECT_EQ(run.exitStatus, 0);
   struct stat info;
