@@ -44,6 +44,9 @@ rm -f "$logs"/*.log
 scripts/install-deps.sh --fresh-check
 
 root=$(mktemp -d /var/tmp/oxlin-fresh-root.XXXXXX)
+# A machine's / is open to every user (mktemp made it 0700): tests that act
+# as another user must be able to reach /tmp.
+chmod 755 "$root"
 xvfb_pid=
 show_pid=
 
@@ -120,6 +123,7 @@ deb $mirror bookworm-updates main
 deb $security bookworm-security main
 EOF
 step_done "debootstrap done"
+chmod 755 "$root"
 
 mkdir -p "$root/proc" "$root/sys" "$root/dev" "$root/var/cache/apt/archives"
 mount -t proc proc "$root/proc"

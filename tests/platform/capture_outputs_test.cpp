@@ -187,6 +187,40 @@ TEST_F(OutputTest, OnlyLeftoversOfEndedRunsAreRemoved) {
   EXPECT_EQ(DirectoryEntries(root).size(), 1u) << "only the link";
 }
 
+// Captures started together into one directory each clean it of leftovers
+// and create their own hidden entries: a cleaner must never take another
+// capture's entry, just made and not yet locked, for a leftover.
+TEST_F(OutputTest, CapturesCleaningOneDirectoryNeverRemoveEachOthersNewEntries) {
+  std::vector<pid_t> children;
+  for (int child = 0; child < 6; ++child) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+      for (int round = 0; round < 300; ++round) {
+        RemoveStaleCaptureEntries(dir);
+        std::string name;
+        std::string ignored;
+        int fd = round % 2 == 0 ? CreateHiddenDirectory(dir, "frames", &name, &ignored)
+                                : CreateHiddenFile(dir, "show.mp4", &name, &ignored);
+        if (fd < 0) _exit(2);
+        struct stat info;
+        if (fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) _exit(1);
+        unlinkat(dir, name.c_str(), round % 2 == 0 ? AT_REMOVEDIR : 0);
+        close(fd);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a capture's own new entry was removed by another's clean-up";
+  }
+  EXPECT_TRUE(DirectoryEntries(root).empty());
+}
+
 // Links planted by another user where the outputs go: in a world-writable
 // output directory (frame and audio names) and in a shared sticky directory
 // (the sheet's old partial name). Their target must never be written.

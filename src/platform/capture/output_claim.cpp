@@ -34,6 +34,41 @@ std::string RandomPart() {
 // descriptor, such as ffmpeg's, keeps it).
 bool Lock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
+// Creating a hidden entry and locking it are two steps, and a capture that
+// cleans the same directory in between would take the new entry for a
+// leftover and remove it. Creators hold the directory itself with a shared
+// lock for those two steps; a cleaner cleans only while it holds the
+// directory exclusively, and otherwise leaves the leftovers for a later run.
+// Nobody waits for long: a directory that another user holds locked (a
+// shared one can be) is used without the lock, and then no cleaner of ours
+// can hold it either.
+class DirectoryHold {
+ public:
+  DirectoryHold(int dir, int operation)
+      : fd_(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    const int attempts = operation == LOCK_SH ? 200 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+      if (flock(fd_, operation | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      usleep(10000);
+    }
+  }
+  ~DirectoryHold() {
+    if (fd_ >= 0) close(fd_);
+  }
+  DirectoryHold(const DirectoryHold&) = delete;
+  DirectoryHold& operator=(const DirectoryHold&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
 }  // namespace
 
 std::string DirectoryPart(const std::string& path) {
@@ -58,6 +93,7 @@ int CreateExclusiveAt(int dir, const std::string& name) {
 }
 
 int CreateHiddenFile(int dir, const std::string& label, std::string* name, std::string* error) {
+  DirectoryHold creating(dir, LOCK_SH);
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string candidate = kHiddenCapturePrefix + RandomPart() + "-" + label;
     int fd = CreateExclusiveAt(dir, candidate);
@@ -76,6 +112,7 @@ int CreateHiddenFile(int dir, const std::string& label, std::string* name, std::
 
 int CreateHiddenDirectory(int dir, const std::string& label, std::string* name,
                           std::string* error) {
+  DirectoryHold creating(dir, LOCK_SH);
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string candidate = kHiddenCapturePrefix + RandomPart() + "-" + label;
     if (mkdirat(dir, candidate.c_str(), 0700) != 0) {
@@ -117,6 +154,8 @@ void RemoveFilesIn(int fd) {
 }
 
 void RemoveStaleCaptureEntries(int dir) {
+  DirectoryHold cleaning(dir, LOCK_EX);
+  if (!cleaning.Held()) return;
   int copy = dup(dir);
   if (copy < 0) return;
   DIR* listing = fdopendir(copy);

@@ -36,7 +36,9 @@ int CreateHiddenDirectory(int dir, const std::string& label, std::string* name,
 
 // Removes the hidden entries in `dir` that belong to this user and whose
 // run has ended (their lock is free), directories with the plain files in
-// them. Links and other people's entries are left alone.
+// them. Links and other people's entries are left alone. While another
+// capture is creating its entries in `dir`, nothing is removed: the
+// leftovers wait for a later run rather than risk a new entry.
 void RemoveStaleCaptureEntries(int dir);
 
 // Removes the plain files in the directory `fd` (not following links).
