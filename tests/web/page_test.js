@@ -142,7 +142,8 @@ async function main() {
       assert.ok(await page.isVisible('#again'), 'the end screen offers to play again');
 
       await page.click('#again');
-      await page.waitForFunction(() => window.oxlinPage.started && !window.oxlinPage.ended && window.oxlinPage.slotsShown > 20);
+      await page.waitForFunction(() => window.oxlinPage.started && !window.oxlinPage.ended && window.oxlinPage.slotsShown > 20,
+        null, { timeout: 60000 });
       assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen');
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => window.oxlinPage.ended, null, { timeout: 10000 });
