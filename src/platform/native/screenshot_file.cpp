@@ -2,7 +2,6 @@
 #include "platform/native/screenshot_file.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,39 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/capture/png_file.h"
 #include "platform/native/window_layout.h"
 #include "platform/vga_picture.h"
 
 namespace {
 
 constexpr int kMaxNumber = 99;
-
-// libpng reports errors by longjmp; all it owns is released on both paths.
-bool EncodePng(FILE* file, const uint8_t* rgb, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  bool ok = png != nullptr && info != nullptr;
-  if (ok) {
-    if (setjmp(png_jmpbuf(png)) != 0) {
-      ok = false;
-    } else {
-      png_init_io(png, file);
-      png_set_compression_level(png, 3);
-      png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                   PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                   PNG_FILTER_TYPE_BASE);
-      for (int y = 0; y < height; ++y) {
-        rows[static_cast<size_t>(y)] =
-            const_cast<png_bytep>(rgb + 3 * static_cast<size_t>(width) * static_cast<size_t>(y));
-      }
-      png_set_rows(png, info, rows.data());
-      png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    }
-  }
-  png_destroy_write_struct(&png, &info);
-  return ok;
-}
 
 }  // namespace
 
@@ -86,20 +59,13 @@ bool SaveScreenshot(const uint32_t* scanLines, uint8_t miscOutput, const std::st
   frameVga->miscOutput = miscOutput;
   std::vector<uint8_t> rgb(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
   VgaRenderFrame(*frameVga, width, height, rgb.data(), scanLines);
-  FILE* file = fdopen(fd, "wb");
-  bool ok = file != nullptr && EncodePng(file, rgb.data(), width, height);
-  int savedErrno = errno;
-  if (file != nullptr) {
-    ok = (std::fflush(file) == 0 && fsync(fd) == 0 && ok);
-    savedErrno = ok ? 0 : errno;
-    if (std::fclose(file) != 0) ok = false;
-  } else {
+  bool ok = WritePngToFd(fd, *path, rgb.data(), width, height, error);
+  if (ok && (fsync(fd) != 0 || close(fd) != 0)) {
+    *error = "cannot write " + *path + ": " + std::strerror(errno);
+    ok = false;
+  } else if (!ok) {
     close(fd);
   }
-  if (!ok) {
-    unlink(path->c_str());
-    *error = "cannot write " + *path + (savedErrno != 0 ? std::string(": ") + std::strerror(savedErrno) : "");
-    return false;
-  }
-  return true;
+  if (!ok) unlink(path->c_str());
+  return ok;
 }
