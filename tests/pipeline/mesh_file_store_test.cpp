@@ -20,6 +20,7 @@
 #include "shell/mesh_file_store.h"
 #include "shell/program_sequence.h"
 #include "shell/shared_buffers.h"
+#include "support/run_until_it_ends.h"
 #include "temp_drive_fixture.h"
 #include "test_meshes.h"
 
@@ -109,31 +110,8 @@ TEST_F(MeshFileStore, NameThatIsNoPlainFileNameStoresNothing) {
   EXPECT_EQ(access((DosDrivePath() + "/../escape.$$$").c_str(), F_OK), -1);
 }
 
-// The run ends with status 1: drive C removed (so nothing is left), the
-// reason on stderr. Shutdown's clean-up released the shared buffers; they
-// are made again for the tests that follow.
-struct RunEnd {
-  int status = -1;
-  std::string errors;
-};
-
-RunEnd RunUntilItEnds(const std::function<void()>& step) {
-  RunEnd end;
-  testing::internal::CaptureStderr();
-  try {
-    step();
-  } catch (const ProcessExit& exit) {
-    end.status = exit.status;
-  }
-  end.errors = testing::internal::GetCapturedStderr();
-  SetDosFaults({});
-  if (Vertices == nullptr) {
-    AllocateSharedBuffers();
-    BuildTrigTables();
-    BuildSquareRowSqrtTables();
-  }
-  return end;
-}
+// A run that meets a bad mesh file ends with status 1, drive C removed (so
+// nothing is left) and the reason on stderr (RunUntilItEnds).
 
 // The mask as DecodeMesh stores it (997 vertices, 1867 faces).
 std::vector<uint8_t> MaskFile() {

@@ -19,33 +19,9 @@
 #include "shell/program_sequence.h"
 #include "shell/shared_buffers.h"
 #include "support/directory_entries.h"
+#include "support/run_until_it_ends.h"
 
 namespace {
-
-struct RunEnd {
-  int status = -1;
-  std::string errors;
-};
-
-// Runs `step` until the run ends; the shared buffers that Shutdown released
-// are made again for the tests that follow.
-RunEnd RunUntilItEnds(const std::function<void()>& step) {
-  RunEnd end;
-  testing::internal::CaptureStderr();
-  try {
-    step();
-  } catch (const ProcessExit& exit) {
-    end.status = exit.status;
-  }
-  end.errors = testing::internal::GetCapturedStderr();
-  SetDosFaults({});
-  if (Vertices == nullptr) {
-    AllocateSharedBuffers();
-    BuildTrigTables();
-    BuildSquareRowSqrtTables();
-  }
-  return end;
-}
 
 bool Exists(const std::string& path) {
   struct stat info;
