@@ -71,16 +71,22 @@ TEST(ModuleTimeline, EveryRowLastsEightyMillisecondsInTheShowsOrder) {
   EXPECT_EQ(frames, static_cast<size_t>(std::lround(kSongSeconds * kSampleRate)));
 }
 
-TEST(ModuleTimeline, LoudestMomentDoesNotClipAtFullGain) {
+// What a listener meets in another player: libopenmpt as it comes (no
+// gain, full stereo separation, its windowed-sinc interpolation) mixes a
+// module about 6 dB hotter than the show's master volume 32, so this is
+// where the piece's loudest moment has the least room.
+TEST(ModuleTimeline, LoudestMomentDoesNotClipInTheReferencePlayerAsItComes) {
   std::ostringstream log;
   auto module = LoadReference(log);
-  module->set_render_param(openmpt::module::RENDER_MASTERGAIN_MILLIBEL, 0);
+  EXPECT_EQ(module->get_render_param(openmpt::module::RENDER_MASTERGAIN_MILLIBEL), 0);
+  EXPECT_EQ(module->get_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT), 100);
+  EXPECT_EQ(module->get_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH), 8);
   std::vector<float> left(kChunk), right(kChunk);
   float peak = 0;
   while (const size_t read = module->read(kSampleRate, kChunk, left.data(), right.data()))
     for (size_t i = 0; i < read; ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
   RecordProperty("peak_dbfs", std::to_string(20 * std::log10(peak)));
-  EXPECT_GT(peak, 0.25f) << "the song is far too quiet";
+  EXPECT_GT(peak, 0.5f) << "the song is far too quiet";
   EXPECT_LT(peak, 1.0f);
 }
 

@@ -40,7 +40,7 @@ TEST(MusicLevel, LoudWithoutClipping) {
   const double rms = RmsDecibels(p.render, 0, p.end);
   const double peak = PeakDecibels(p.render, 0, p.end);
   std::printf("whole piece: %.1f dBFS RMS, peak %.1f dBFS\n", rms, peak);
-  EXPECT_GE(rms, -19.5);
+  EXPECT_GE(rms, -18.5);
   EXPECT_LE(rms, -17.0);
   EXPECT_LE(peak, -1.0);
   EXPECT_EQ(ClippedSamples(p.render, 0, p.end), 0u);

@@ -58,12 +58,13 @@ void AddHarmonicCycles(std::vector<int32_t>& buffer, size_t offset, uint32_t cyc
 
 // The kick: a sine that drops from about 200 Hz to 46 Hz within about ten
 // milliseconds, so that its weight comes at once, a short noise click on
-// top, saturated.
+// top, driven hard into the saturation and dying away fast: its weight
+// stays within the first 40 ms, off the rows that follow.
 SampleData BuildKick(uint32_t bytes) {
   const int64_t rate = PeriodSampleRateQ8(NotePeriod(kKickHomeNote));
   std::vector<int32_t> buffer(bytes);
   Decay sweep(kOne, 90);
-  Decay amplitude(kOne, 600);
+  Decay amplitude(kOne, 420);
   Decay click(kOne, 10);
   Noise noise(0x1234567u);
   OnePole clickTone(kOne / 3);
@@ -72,7 +73,7 @@ SampleData BuildKick(uint32_t bytes) {
     const int64_t frequencyQ8 = (46 << 8) + ((static_cast<int64_t>(sweep.Next()) * 156) >> 8);
     const int32_t body = Scale(Sine(phase), amplitude.Next());
     const int32_t tick = Scale(clickTone.Next(noise.Next()), click.Next() / 2);
-    buffer[i] = SoftClip(Scale(body + tick, kOne * 2));
+    buffer[i] = SoftClip(Scale(body + tick, kOne * 3));
     phase += FrequencyIncrement(frequencyQ8, rate);
   }
   FadeOutTail(buffer, 400);
@@ -145,7 +146,7 @@ SampleData BuildBass(uint32_t bytes) {
     }
     AddHarmonicCycles(buffer, c * cycle, cycle, 1, amplitudes);
   }
-  return {"bass", NormalizeTo8Bit(Saturated(buffer, 300), 127), 64, bytes - 2 * cycle, 2 * cycle};
+  return {"bass", NormalizeTo8Bit(Saturated(buffer, 400), 127), 64, bytes - 2 * cycle, 2 * cycle};
 }
 
 // The lead: a square wave blended with a saw, bright at the start and
@@ -166,7 +167,7 @@ SampleData BuildLead(uint32_t bytes) {
     }
     AddHarmonicCycles(buffer, c * cycle, cycle, 1, amplitudes);
   }
-  return {"lead", NormalizeTo8Bit(Saturated(buffer, 250), 127), 64, bytes - 2 * cycle, 2 * cycle};
+  return {"lead", NormalizeTo8Bit(Saturated(buffer, 350), 127), 64, bytes - 2 * cycle, 2 * cycle};
 }
 
 // The pad: three soft saws, one in tune and two a quarter tone apart around
@@ -197,12 +198,13 @@ SampleData BuildPad(uint32_t bytes) {
     }
     buffer[n] = static_cast<int32_t>(sum);
   }
-  return {"pad", NormalizeTo8Bit(Saturated(buffer, 400), 127), 64, 0, loop};
+  return {"pad", NormalizeTo8Bit(Saturated(buffer, 500), 127), 64, 0, loop};
 }
 
 // The bell: a fundamental of 32 samples per cycle with harmonic and
 // inharmonic partials that ring out at different speeds; once they have
 // died away the pure fundamental is looped, so notes can be held and faded.
+// A little saturation rounds the first peaks off.
 SampleData BuildBell(uint32_t bytes) {
   constexpr uint32_t cycle = 32;
   const uint32_t loopLength = 2 * cycle;
@@ -239,7 +241,7 @@ SampleData BuildBell(uint32_t bytes) {
       phase += increment;
     }
   }
-  return {"bell", NormalizeTo8Bit(buffer, 127), 64, static_cast<uint32_t>(loopStart), loopLength};
+  return {"bell", NormalizeTo8Bit(Saturated(buffer, 160), 127), 64, static_cast<uint32_t>(loopStart), loopLength};
 }
 
 }  // namespace

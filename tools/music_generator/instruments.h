@@ -26,6 +26,6 @@ inline constexpr std::array<uint32_t, kInstrumentCount> kInstrumentBytes = {2000
 // The volume stored with each instrument: a note played at it needs no
 // volume effect, which leaves the cell's effect free for an arpeggio or
 // a slide.
-inline constexpr std::array<uint8_t, kInstrumentCount> kInstrumentVolumes = {64, 64, 48, 56, 64, 60, 52};
+inline constexpr std::array<uint8_t, kInstrumentCount> kInstrumentVolumes = {64, 64, 48, 56, 64, 64, 52};
 
 std::array<SampleData, kInstrumentCount> BuildInstruments();

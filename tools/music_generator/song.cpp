@@ -15,9 +15,10 @@
 namespace {
 
 // Channel roles. The format pans channels left, right, right, left, ...
-// so kick, hat, lead and pad sit left and bass, snare, echo and arpeggio
-// right.
-enum Channel : int { kChKick, kChBass, kChSnare, kChHat, kChLead, kChEcho, kChArp, kChPad };
+// so kick, snare, lead and pad sit left and bass, hat, echo and arpeggio
+// right: the hats' sixteenths fall on the other side from the kick, so the
+// two do not add up on one side on the beats.
+enum Channel : int { kChKick, kChBass, kChHat, kChSnare, kChLead, kChEcho, kChArp, kChPad };
 
 // Pattern numbers by role, in the order the song first plays them.
 enum PatternNumber : uint8_t {
@@ -40,16 +41,22 @@ enum PatternNumber : uint8_t {
 
 constexpr int kTitleRows = 32;
 
-// Section levels, in percent of the volumes the score writes.
-constexpr int kLevelTitle = 100;
+// Section levels, in percent of the volumes the score writes (each volume
+// at most 64). The busiest grooves already play most parts at 64; the
+// sparser sections are lifted further, so the piece is loud without its
+// loudest rows coming nearer full scale.
+constexpr int kLevelTitle = 170;
 constexpr int kLevelGroove = 170;
-constexpr int kLevelWindDown = 75;
+constexpr int kLevelGrooveIntro = 220;
+constexpr int kLevelWindDown = 90;
 constexpr int kLevelVase = 100;
-constexpr int kLevelDrive = 170;
-constexpr int kLevelHeavy = 120;
+constexpr int kLevelDrive = 200;
+constexpr int kLevelBuild = 240;
+constexpr int kLevelHeavy = 140;
 constexpr int kLevelClimax = 180;
+constexpr int kLevelBreak = 240;
 constexpr int kEchoDelay = 3;
-constexpr int kEchoPercent = 70;
+constexpr int kEchoPercent = 90;
 
 const int kCrashNote = ParseNote("C-1");   // the snare played low and long
 const int kHeavySnareNote = ParseNote("C-3");
@@ -149,6 +156,8 @@ Voice BellVoice(int volume) { return Voice{kBell, volume}; }
 // Under a beat the bass stays below the kick, so the drums carry the low end
 // on the beats.
 constexpr int kBeatBass = 22;
+// The drives play louder; their rolling bass stays as low as the others'.
+constexpr int kDriveBass = 19;
 
 Voice BassVoice(int volume = kInstrumentVolumes[kBass]) {
   Voice voice{kBass, volume};
@@ -161,16 +170,17 @@ Voice BassVoice(int volume = kInstrumentVolumes[kBass]) {
 // The breakbeat of the main groove: the strong hits on rows 0 and 32, the
 // snare on rows 8 and 24 of each half, and a kick on every other fourth
 // row, so that every beat the pictures flash on is a drum; `fill` ends the
-// pattern with a snare run.
+// pattern with a snare run. On rows 0 and 32 the crash stays light and the
+// hat steps back, where kick, chord, lead and bass all start together.
 void GrooveDrums(Pattern& p, bool fill) {
   WriteDrums(p, kChKick, kKick, kKickHomeNote,
              "X...6.....6.7...|8...6.......7.5.|X...6.....6.7...|8...6.......7...");
-  WriteDrums(p, kChSnare, kSnare, kCrashNote, "7...............|................|7...............|................");
+  WriteDrums(p, kChSnare, kSnare, kCrashNote, "4...............|................|4...............|................");
   WriteDrums(p, kChSnare, kSnare, kSnareHomeNote,
              fill ? "........9.......|........9.....3.|........9.......|........9.5.6.7r"
                   : "........9.......|........9.....3.|........9.......|........9...3.4.");
   WriteDrums(p, kChHat, kHat, kHatHomeNote,
-             "6343634363437343|6343634363437343|6343634363437343|6343634363437353");
+             "3343634363437343|6343634363437343|3343634363437343|6343634363437353");
 }
 
 // Four on the floor with a backbeat: a clear beat every four rows.
@@ -224,7 +234,7 @@ void MainBacking(Pattern& p, bool fill) {
   GrooveDrums(p, fill);
   WriteLine(p, kChBass, 0, BassVoice(kBeatBass), kMainBass);
   WriteArpeggios(p, kChArp, 0, kPad, 1, kMainChords);
-  WriteLine(p, kChPad, 0, PadVoice(30), kMainPadLine);
+  WriteLine(p, kChPad, 0, PadVoice(26), kMainPadLine);
 }
 
 // ---- patterns ----------------------------------------------------------
@@ -276,7 +286,7 @@ void ComposeThemeB(Pattern& p) {
             "G-1:6s G-1:2 D-2:2s G-1:2 A#1:4 | C-2:6s C-2:2 G-1:2s C-2:2 E-2:4 | "
             "F-1:6s F-1:2 C-2:2s F-1:2 A-1:4 | A-1:6s A-1:2 E-2:2s A-1:2 C#2:2 E-2:2");
   WriteArpeggios(p, kChArp, 0, kPad, 1, "Gm:16 C:16 F:16 A:16");
-  WriteLine(p, kChPad, 0, PadVoice(24), "D-2:16 E-2:16 F-2:16 E-2:16");
+  WriteLine(p, kChPad, 0, PadVoice(30), "D-2:16 E-2:16 F-2:16 E-2:16");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(),
                 "A#2:4 D-3:4 G-3:8pv | G-3:2 F-3:2 E-3:4 C-3:8v | "
                 "A-2:4 C-3:4 F-3:4 E-3:2 D-3:2 | E-3:6v D-3:2 C#3:4 E-3:4");
@@ -361,11 +371,11 @@ void ComposeBuild(Pattern& p) {
 // staccato riff with a rolling bass.
 void ComposeDriveA(Pattern& p) {
   DriveDrums(p, kBackbeat);
-  WriteLine(p, kChBass, 0, BassVoice(kBeatBass),
+  WriteLine(p, kChBass, 0, BassVoice(kDriveBass),
             Join({RollingBass("D-1", "D-2"), RollingBass("A#1", "A#2"), RollingBass("F-1", "F-2"),
                   RollingBass("C-1", "C-2")}));
   WriteArpeggios(p, kChArp, 0, kPad, 2, "Dm:16 A#:16 F:16 C:16");
-  WriteLine(p, kChPad, 0, PadVoice(20), "A-2:16 F-2:16 A-2:16 G-2:16");
+  WriteLine(p, kChPad, 0, PadVoice(28), "A-2:16 F-2:16 A-2:16 G-2:16");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(40),
                 "D-3:2s D-3:2s A-2:2s D-3:2s F-3:4 E-3:2s D-3:2s | "
                 "D-3:2s D-3:2s A#2:2s D-3:2s F-3:4 G-3:2s F-3:2s | "
@@ -376,11 +386,11 @@ void ComposeDriveA(Pattern& p) {
 // octave's worth higher and the snare doubling in the second half.
 void ComposeDriveB(Pattern& p) {
   DriveDrums(p, "....9.......9...|....9.......9...|....9...5...9...|....9...6...9.7.");
-  WriteLine(p, kChBass, 0, BassVoice(kBeatBass),
+  WriteLine(p, kChBass, 0, BassVoice(kDriveBass),
             Join({RollingBass("A#1", "A#2"), RollingBass("C-2", "C-3"), RollingBass("D-1", "D-2"),
                   RollingBass("A-1", "A-2")}));
   WriteArpeggios(p, kChArp, 0, kPad, 2, "A#:16 C:16 Dm:16 A:16");
-  WriteLine(p, kChPad, 0, PadVoice(20), "D-2:16 E-2:16 F-2:16 E-2:16");
+  WriteLine(p, kChPad, 0, PadVoice(28), "D-2:16 E-2:16 F-2:16 E-2:16");
   WriteWithEcho(p, kChLead, kChEcho, LeadVoice(40),
                 "F-3:2s F-3:2s D-3:2s F-3:2s A#3:4 F-3:2s D-3:2s | "
                 "G-3:2s G-3:2s E-3:2s G-3:2s C-3:4 E-3:2s G-3:2s | "
@@ -457,13 +467,13 @@ ModImage ComposeSong() {
     void (*compose)(Pattern&);
     int levelPercent;
   } sections[] = {
-      {kGrooveIntro, ComposeGrooveIntro, kLevelGroove}, {kTitle, ComposeTitle, kLevelTitle},
+      {kGrooveIntro, ComposeGrooveIntro, kLevelGrooveIntro}, {kTitle, ComposeTitle, kLevelTitle},
       {kThemeA, ComposeThemeA, kLevelGroove},           {kThemeB, ComposeThemeB, kLevelGroove},
       {kWindDown, ComposeWindDown, kLevelWindDown},       {kVaseA, ComposeVaseA, kLevelVase},
-      {kVaseB, ComposeVaseB, kLevelVase},               {kBuild, ComposeBuild, kLevelDrive},
+      {kVaseB, ComposeVaseB, kLevelVase},               {kBuild, ComposeBuild, kLevelBuild},
       {kDriveA, ComposeDriveA, kLevelDrive},            {kHeavyA, ComposeHeavyA, kLevelHeavy},
       {kHeavyB, ComposeHeavyB, kLevelHeavy},            {kDriveB, ComposeDriveB, kLevelDrive},
-      {kBreak, ComposeBreak, kLevelClimax},             {kClosing, ComposeClosing, kLevelClimax}};
+      {kBreak, ComposeBreak, kLevelBreak},             {kClosing, ComposeClosing, kLevelClimax}};
   for (const auto& section : sections) {
     SetLevelPercent(section.levelPercent);
     section.compose(patterns[section.pattern]);
