@@ -11,11 +11,13 @@
 
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__x86_64__)
+// The SSE2 loops need nothing that the browser build's SSE2 emulation on
+// SIMD128 lacks.
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #define OXLIN_TUNNEL_VECTORS 1
 #endif
-#if OXLIN_TUNNEL_VECTORS && defined(__GNUC__)
+#if OXLIN_TUNNEL_VECTORS && defined(__x86_64__) && defined(__GNUC__)
 // GCC 12's AVX-512 header warns about its own placeholder operands.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -140,89 +142,165 @@ void LayerPixels(unsigned from, unsigned to, uint16_t shift, uint16_t depthShift
 uint16_t BaseShift() { return static_cast<uint16_t>((TunnelShiftU >> 8) * 257u); }
 uint16_t LayerShift() { return static_cast<uint16_t>(((0u - 2u * (TunnelShiftU >> 8u)) & 0xFFu) * 257u); }
 
-// The doubled frame in one pass (DrawTunnelDoubledAvx512 says why that
-// gives the same frame) in plain code, one pair of pixels at a time: the
-// base layer and the second layer's even pixel share their map words.
-void DrawTunnelDoubledPlain(uint16_t shift, uint16_t layerShift, uint16_t depthShift) {
-  const uint8_t* const map = TunnelMap;
-  const uint8_t* const texture = Texture128;
+// The finished frame of DrawTunnelDoubled drawn straight. Where both layers
+// draw (offsets 2-32001) a pixel is the base texel halved plus 8 times the
+// second layer's halved texel, as drawing one layer after the other leaves
+// it. The doubling then shows only pixels 1-643 where they are and pixels
+// 4-31683 (tunnel rows 0-98) copied, and a copy never reads a row that
+// another copy has written; so each row goes to its two screen rows, and
+// pixels 31684-32320, which the copies overwrite, need not be drawn at all.
+// drawRow(q, row) puts the 320 pixels of tunnel row q at row; a row is
+// drawn into one of two row buffers and copied out while the next one is
+// drawn into the other (a copy right after the single-byte stores would
+// wait for them).
+template <typename RowDrawer>
+void DrawDoubledRows(const RowDrawer& drawRow, uint16_t shift, uint16_t layerShift, uint16_t depthShift) {
   uint8_t* const screen = ScreenBuffer;
+  alignas(16) uint8_t rows[2][320];
+  const auto copyOut = [screen, &rows](unsigned q) {
+    const uint8_t* const row = rows[q & 1];
+    std::memcpy(screen + 640 * q + 644, row, 320);
+    std::memcpy(screen + 640 * q + 964, row, 320);
+    // Tunnel rows 0 and 1 (pixels 4-643) also stay where they are.
+    if (q <= 1) std::memcpy(screen + 320 * q + 4, row, 320);
+  };
   for (unsigned q = 0; q <= 98; ++q) {
-    uint8_t* const upper = screen + 640 * q + 644;
-    uint8_t* const lower = screen + 640 * q + 964;
-    for (unsigned x = 0; x < 320; x += 2) {
-      const unsigned o = 320 * q + 4 + x;
-      const uint16_t word = MapWord(map, static_cast<uint16_t>(o));
-      const uint16_t depth = MapWord(map, static_cast<uint16_t>(o + kDepthWordDistance));
-      const uint16_t nextWord = MapWord(map, static_cast<uint16_t>(o + 1));
-      const uint16_t nextDepth = MapWord(map, static_cast<uint16_t>(o + 1 + kDepthWordDistance));
-      const uint16_t a = MaskedCoordinates(word, shift), b = MaskedCoordinates(depth, shift);
-      const uint16_t even = SecondTexel(MaskedCoordinates(word, layerShift), MaskedCoordinates(depth, depthShift));
-      const uint16_t odd =
-          SecondTexel(MaskedCoordinates(nextWord, layerShift), MaskedCoordinates(nextDepth, depthShift));
-      const auto first = static_cast<uint8_t>((texture[FirstTexel(a, b)] >> 1) + 8 * (texture[even] >> 1));
-      const auto second = static_cast<uint8_t>((texture[SecondTexel(a, b)] >> 1) + 8 * (texture[odd] >> 1));
-      upper[x] = lower[x] = first;
-      upper[x + 1] = lower[x + 1] = second;
-      if (q <= 1) {
-        screen[o] = first;
-        screen[o + 1] = second;
-      }
-    }
+    drawRow(q, rows[q & 1]);
+    if (q > 0) copyOut(q - 1);
   }
+  copyOut(98);
+  // Pixels 2 and 3 of both layers, and pixel 1, which only the second layer draws.
   BasePairs(2, 2, shift);
   LayerPixels(1, 3, layerShift, depthShift);
+}
+
+// The texels of the corner the tunnel reads (u and v 0-63) at 64v + u:
+// halved for the base layer, and halved and times 8 (mod 256) for the
+// second, so that a pixel of the doubled frame is one of each added.
+uint8_t BaseTexels[64 * 64];
+uint8_t LayerTexels[64 * 64];
+
+void PrepareTexels() {
+  const uint8_t* const texture = Texture128;
+  for (unsigned v = 0; v < 64; ++v) {
+    for (unsigned u = 0; u < 64; ++u) {
+      const auto half = static_cast<uint8_t>(texture[256 * v + u] >> 1);
+      BaseTexels[64 * v + u] = half;
+      LayerTexels[64 * v + u] = static_cast<uint8_t>(8 * half);
+    }
+  }
+}
+
+// FirstTexel and SecondTexel as indices 64v + u of those tables.
+inline uint16_t FirstIndex(uint16_t a, uint16_t b) { return static_cast<uint16_t>(((b & 0x3F) << 6) | (a & 0x3F)); }
+inline uint16_t SecondIndex(uint16_t a, uint16_t b) { return static_cast<uint16_t>(((b >> 2) & 0xFC0) | (a >> 8)); }
+
+// One tunnel row's texel indices: the base layer's and the second layer's
+// for each of its 320 pixels.
+struct RowIndices {
+  alignas(16) uint16_t base[320];
+  alignas(16) uint16_t layer[320];
+};
+
+// The pixels of a row from its indices, read four at a time (fewer loads:
+// the look-ups are what the row waits for).
+inline void LookUpRow(const RowIndices& indices, uint8_t* row) {
+  for (unsigned x = 0; x < 320; x += 4) {
+    uint64_t base, layer;
+    std::memcpy(&base, indices.base + x, 8);
+    std::memcpy(&layer, indices.layer + x, 8);
+    for (unsigned k = 0; k < 4; ++k) {
+      row[x + k] = static_cast<uint8_t>(BaseTexels[static_cast<uint16_t>(base >> (16 * k))] +
+                                        LayerTexels[static_cast<uint16_t>(layer >> (16 * k))]);
+    }
+  }
+}
+
+// Map word at byte k: no offset of a drawn row passes the end of the map,
+// so the word needs no wrap.
+inline uint16_t RowMapWord(const uint8_t* map, unsigned k) {
+  return static_cast<uint16_t>(map[k] | (map[k + 1] << 8));
+}
+
+// The indices of tunnel row q, one pair of pixels at a time: the base layer
+// and the second layer's even pixel share their map words.
+void RowIndicesPlain(const uint8_t* map, unsigned q, uint16_t shift, uint16_t layerShift, uint16_t depthShift,
+                     RowIndices& indices) {
+  const unsigned start = 320 * q + 4;
+  for (unsigned x = 0; x < 320; x += 2) {
+    const unsigned o = start + x;
+    const uint16_t word = RowMapWord(map, o), depth = RowMapWord(map, o + kDepthWordDistance);
+    const uint16_t nextWord = RowMapWord(map, o + 1), nextDepth = RowMapWord(map, o + 1 + kDepthWordDistance);
+    const uint16_t a = MaskedCoordinates(word, shift), b = MaskedCoordinates(depth, shift);
+    indices.base[x] = FirstIndex(a, b);
+    indices.base[x + 1] = SecondIndex(a, b);
+    indices.layer[x] = SecondIndex(MaskedCoordinates(word, layerShift), MaskedCoordinates(depth, depthShift));
+    indices.layer[x + 1] =
+        SecondIndex(MaskedCoordinates(nextWord, layerShift), MaskedCoordinates(nextDepth, depthShift));
+  }
+}
+
+// Each row's indices, then its texels.
+void DrawTunnelDoubledPlain(uint16_t shift, uint16_t layerShift, uint16_t depthShift) {
+  PrepareTexels();
+  const uint8_t* const map = TunnelMap;
+  RowIndices indices;
+  DrawDoubledRows(
+      [&](unsigned q, uint8_t* row) {
+        RowIndicesPlain(map, q, shift, layerShift, depthShift, indices);
+        LookUpRow(indices, row);
+      },
+      shift, layerShift, depthShift);
 }
 
 #if OXLIN_TUNNEL_VECTORS
-// Eight finished pixels where both layers draw, the first in the lowest
-// byte: pairs of base texels at the offsets in first and second,
-// second-layer texels at those in even and odd. (Put together in a register:
-// single bytes stored and then read as a block would wait for each other.)
-inline uint64_t BothLayersOctet(const uint8_t* texture, uint64_t first, uint64_t second, uint64_t even,
-                                uint64_t odd) {
-  uint64_t pixels = 0;
-  for (int k = 0; k < 4; ++k) {
-    const auto p0 = static_cast<uint8_t>((texture[Lane(first, k)] >> 1) + 8 * (texture[Lane(even, k)] >> 1));
-    const auto p1 = static_cast<uint8_t>((texture[Lane(second, k)] >> 1) + 8 * (texture[Lane(odd, k)] >> 1));
-    pixels |= (uint64_t{p0} | uint64_t{p1} << 8) << (16 * k);
-  }
-  return pixels;
+// FirstIndex and SecondIndex of eight coordinate pairs.
+inline __m128i FirstIndexLanes(__m128i a, __m128i b) {
+  const __m128i low = _mm_set1_epi16(0x3F);
+  return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 6), _mm_and_si128(a, low));
+}
+inline __m128i SecondIndexLanes(__m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(b, 2), _mm_set1_epi16(0xFC0)), _mm_srli_epi16(a, 8));
 }
 
-// DrawTunnelDoubledAvx512's way (see there) with SSE2: the texel offsets of
-// sixteen pixels in lanes, the texels looked up one by one, and each tunnel
-// row written once, straight to its two screen rows.
+// The indices of tunnel row q, sixteen pixels at a time: the lanes of the
+// pairs' first and second pixels (and of the even and odd ones) interleaved
+// into pixel order.
+void RowIndicesSse2(const uint8_t* map, unsigned q, __m128i shift, __m128i layerShift, __m128i depthShift,
+                    RowIndices& indices) {
+  const unsigned start = 320 * q + 4;
+  for (unsigned x = 0; x < 320; x += 16) {
+    const unsigned o = start + x;
+    const __m128i a = MaskedCoordinateLanes(map, o, shift);
+    const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, shift);
+    const __m128i first = FirstIndexLanes(a, b), second = SecondIndexLanes(a, b);
+    const __m128i even = SecondIndexLanes(MaskedCoordinateLanes(map, o, layerShift),
+                                          MaskedCoordinateLanes(map, o + kDepthWordDistance, depthShift));
+    const __m128i odd = SecondIndexLanes(MaskedCoordinateLanes(map, o + 1, layerShift),
+                                         MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthShift));
+    auto* const base = reinterpret_cast<__m128i*>(indices.base + x);
+    auto* const layer = reinterpret_cast<__m128i*>(indices.layer + x);
+    _mm_store_si128(base, _mm_unpacklo_epi16(first, second));
+    _mm_store_si128(base + 1, _mm_unpackhi_epi16(first, second));
+    _mm_store_si128(layer, _mm_unpacklo_epi16(even, odd));
+    _mm_store_si128(layer + 1, _mm_unpackhi_epi16(even, odd));
+  }
+}
+
+// The row's indices formed in vector lanes, the texels looked up one by one.
 void DrawTunnelDoubledSse2(uint16_t shift, uint16_t layerShift, uint16_t depthShift) {
+  PrepareTexels();
   const uint8_t* const map = TunnelMap;
-  const uint8_t* const texture = Texture128;
-  uint8_t* const screen = ScreenBuffer;
   const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(shift));
   const __m128i layerLanes = _mm_set1_epi16(static_cast<short>(layerShift));
   const __m128i depthLanes = _mm_set1_epi16(static_cast<short>(depthShift));
-  for (unsigned q = 0; q <= 98; ++q) {
-    for (unsigned x = 0; x < 320; x += 16) {
-      const unsigned o = 320 * q + 4 + x;
-      const __m128i a = MaskedCoordinateLanes(map, o, baseLanes);
-      const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, baseLanes);
-      const __m128i first = FirstTexelLanes(a, b);
-      const __m128i second = SecondTexelLanes(a, b);
-      const __m128i even = SecondTexelLanes(MaskedCoordinateLanes(map, o, layerLanes),
-                                            MaskedCoordinateLanes(map, o + kDepthWordDistance, depthLanes));
-      const __m128i odd = SecondTexelLanes(MaskedCoordinateLanes(map, o + 1, layerLanes),
-                                           MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthLanes));
-      const uint64_t low = BothLayersOctet(texture, LowLanes(first), LowLanes(second), LowLanes(even), LowLanes(odd));
-      const uint64_t high =
-          BothLayersOctet(texture, HighLanes(first), HighLanes(second), HighLanes(even), HighLanes(odd));
-      // Little-endian stores: the lowest byte is the leftmost pixel.
-      const __m128i pixels = _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 644 + x), pixels);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 964 + x), pixels);
-      if (q <= 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + o), pixels);
-    }
-  }
-  BasePairs(2, 2, shift);
-  LayerPixels(1, 3, layerShift, depthShift);
+  RowIndices indices;
+  DrawDoubledRows(
+      [&](unsigned q, uint8_t* row) {
+        RowIndicesSse2(map, q, baseLanes, layerLanes, depthLanes, indices);
+        LookUpRow(indices, row);
+      },
+      shift, layerShift, depthShift);
 }
 #endif
 
@@ -238,49 +316,41 @@ __attribute__((target("avx512f"))) inline __m512i Texels(__m256i offsets, const 
 }
 #pragma GCC diagnostic pop
 
-// The finished frame of DrawTunnelDoubled drawn straight, sixteen pixels at
-// a time. Where both layers draw (offsets 2-32001) a pixel is the base texel
-// halved plus 8 times the second layer's halved texel, as drawing one layer
-// after the other leaves it. The doubling then shows only pixels 1-643 where
-// they are and pixels 4-31683 (tunnel rows 0-98) copied, and a copy never
-// reads a row that another copy has written; so each row goes straight to
-// its two screen rows, and pixels 31684-32320, which the copies overwrite,
-// need not be drawn at all.
-__attribute__((target("avx512f"))) void DrawTunnelDoubledAvx512(uint16_t shift, uint16_t layerShift,
-                                                                 uint16_t depthShift) {
-  const uint8_t* const map = TunnelMap;
-  const uint8_t* const texture = Texture128;
-  uint8_t* const screen = ScreenBuffer;
-  const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(shift));
-  const __m128i layerLanes = _mm_set1_epi16(static_cast<short>(layerShift));
-  const __m128i depthLanes = _mm_set1_epi16(static_cast<short>(depthShift));
-  for (unsigned q = 0; q <= 98; ++q) {
-    for (unsigned x = 0; x < 320; x += 16) {
-      const unsigned o = 320 * q + 4 + x;
-      const __m128i a = MaskedCoordinateLanes(map, o, baseLanes);
-      const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, baseLanes);
-      const __m128i first = FirstTexelLanes(a, b);
-      const __m128i second = SecondTexelLanes(a, b);
-      const __m256i base = _mm256_set_m128i(_mm_unpackhi_epi16(first, second), _mm_unpacklo_epi16(first, second));
-      const __m128i even = SecondTexelLanes(MaskedCoordinateLanes(map, o, layerLanes),
-                                            MaskedCoordinateLanes(map, o + kDepthWordDistance, depthLanes));
-      const __m128i odd = SecondTexelLanes(MaskedCoordinateLanes(map, o + 1, layerLanes),
-                                           MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthLanes));
-      const __m256i layer = _mm256_set_m128i(_mm_unpackhi_epi16(even, odd), _mm_unpacklo_epi16(even, odd));
-      const __m128i pixels = _mm512_cvtepi32_epi8(_mm512_add_epi32(
-          _mm512_srli_epi32(Texels(base, texture), 1), _mm512_slli_epi32(_mm512_srli_epi32(Texels(layer, texture), 1), 3)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 644 + x), pixels);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 640 * q + 964 + x), pixels);
-      // Tunnel rows 0 and 1 (pixels 4-643) also stay where they are.
-      if (q <= 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + o), pixels);
-    }
+// Tunnel row q, sixteen pixels at a time, the texels fetched by gathers.
+__attribute__((target("avx512f"))) void DrawRowAvx512(const uint8_t* map, const uint8_t* texture, unsigned q,
+                                                       __m128i baseLanes, __m128i layerLanes, __m128i depthLanes,
+                                                       uint8_t* row) {
+  for (unsigned x = 0; x < 320; x += 16) {
+    const unsigned o = 320 * q + 4 + x;
+    const __m128i a = MaskedCoordinateLanes(map, o, baseLanes);
+    const __m128i b = MaskedCoordinateLanes(map, o + kDepthWordDistance, baseLanes);
+    const __m128i first = FirstTexelLanes(a, b);
+    const __m128i second = SecondTexelLanes(a, b);
+    const __m256i base = _mm256_set_m128i(_mm_unpackhi_epi16(first, second), _mm_unpacklo_epi16(first, second));
+    const __m128i even = SecondTexelLanes(MaskedCoordinateLanes(map, o, layerLanes),
+                                          MaskedCoordinateLanes(map, o + kDepthWordDistance, depthLanes));
+    const __m128i odd = SecondTexelLanes(MaskedCoordinateLanes(map, o + 1, layerLanes),
+                                         MaskedCoordinateLanes(map, o + 1 + kDepthWordDistance, depthLanes));
+    const __m256i layer = _mm256_set_m128i(_mm_unpackhi_epi16(even, odd), _mm_unpacklo_epi16(even, odd));
+    const __m128i pixels = _mm512_cvtepi32_epi8(_mm512_add_epi32(
+        _mm512_srli_epi32(Texels(base, texture), 1), _mm512_slli_epi32(_mm512_srli_epi32(Texels(layer, texture), 1), 3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), pixels);
   }
   // The compiler leaves the upper register halves in use here, which would
   // slow down every SSE instruction after it.
   _mm256_zeroupper();
-  // Pixels 2 and 3 of both layers, and pixel 1, which only the second layer draws.
-  BasePairs(2, 2, shift);
-  LayerPixels(1, 3, layerShift, depthShift);
+}
+
+// Sixteen pixels at a time, the texels fetched by gathers.
+void DrawTunnelDoubledAvx512(uint16_t shift, uint16_t layerShift, uint16_t depthShift) {
+  const uint8_t* const map = TunnelMap;
+  const uint8_t* const texture = Texture128;
+  const __m128i baseLanes = _mm_set1_epi16(static_cast<short>(shift));
+  const __m128i layerLanes = _mm_set1_epi16(static_cast<short>(layerShift));
+  const __m128i depthLanes = _mm_set1_epi16(static_cast<short>(depthShift));
+  DrawDoubledRows(
+      [&](unsigned q, uint8_t* row) { DrawRowAvx512(map, texture, q, baseLanes, layerLanes, depthLanes, row); },
+      shift, layerShift, depthShift);
 }
 #endif
 
