@@ -11,6 +11,9 @@
 // the one-pair-at-a-time pass, byte for byte.
 #include "effects/blur_filters.h"
 
+#include <bit>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -35,6 +38,18 @@ inline uint16_t WordAt(const uint8_t* buffer, uint16_t k) {
   return static_cast<uint16_t>(buffer[k] | (buffer[static_cast<uint16_t>(k + 1)] << 8));
 }
 
+// Eight little-endian words stored at `at`.
+inline void PutWords(uint8_t* at, const uint16_t* words) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(at, words, 16);
+  } else {
+    for (int p = 0; p < 8; ++p) {
+      at[2 * p] = static_cast<uint8_t>(words[p]);
+      at[2 * p + 1] = static_cast<uint8_t>(words[p] >> 8);
+    }
+  }
+}
+
 // The fire's decrease: 2 less, but 0 and 1 stay.
 inline uint8_t Faded(uint8_t value) { return value >= 2 ? static_cast<uint8_t>(value - 2) : value; }
 
@@ -56,33 +71,48 @@ inline void PairStep(uint8_t* buffer, uint16_t o) {
   buffer[static_cast<uint16_t>(o + 1)] = high;
 }
 
-// Little-endian word of bytes at and at + 1 (no wrapping: inside a block).
-inline uint16_t WordAt(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+// Little-endian word of bytes at and at + 1 (no wrapping: inside a block),
+// as one load where the processor is little-endian.
+inline uint16_t WordAt(const uint8_t* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  } else {
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+  }
+}
+
+// The fire's decrease on a 16-bit value 0-63.
+inline uint16_t FadedWord(uint16_t value) { return value >= 2 ? static_cast<uint16_t>(value - 2) : value; }
 
 // PairBlocks (below) in plain code, for processors without vector loops of
 // ours: the same blocks of eight pairs, the first pixels of a block before
-// its second pixels, in loops with nothing carried from pair to pair that a
-// compiler can widen for whatever processor it builds for.
+// its second pixels, in 16-bit words read and written whole, in loops with
+// nothing carried from pair to pair that a compiler can widen for whatever
+// processor it builds for.
 template <bool kFade>
 uint16_t PairBlocksPlain(uint8_t* buffer, uint16_t top) {
-  uint8_t firstAbove = buffer[top + 2];
+  uint16_t firstAbove = buffer[top + 2];
   unsigned base = top - 14u;
   for (; base >= kRow + 2u; base -= 16) {
     uint8_t* block = buffer + base;
     uint16_t partial[8];
-    uint8_t first[9];
+    uint16_t first[9];
     for (int p = 0; p < 8; ++p) {
       const uint8_t* pair = block + 2 * p;
-      partial[p] = static_cast<uint16_t>(WordAt(pair - 1) + WordAt(pair - kRow) + WordAt(pair + kRow) + pair[1]);
-      const auto low = static_cast<uint8_t>((partial[p] & 0xFF) >> 2);
-      first[p] = kFade ? Faded(low) : low;
+      partial[p] = static_cast<uint16_t>(WordAt(pair - 1) + WordAt(pair - kRow) + WordAt(pair + kRow) +
+                                         (WordAt(pair) >> 8));
+      const auto low = static_cast<uint16_t>((partial[p] >> 2) & 0x3F);
+      first[p] = kFade ? FadedWord(low) : low;
     }
     first[8] = firstAbove;
+    uint16_t pairs[8];
     for (int p = 0; p < 8; ++p) {
-      const auto high = static_cast<uint8_t>(static_cast<uint16_t>(partial[p] + (first[p + 1] << 8)) >> 10);
-      block[2 * p] = first[p];
-      block[2 * p + 1] = kFade ? Faded(high) : high;
+      const auto high = static_cast<uint16_t>(static_cast<uint16_t>(partial[p] + (first[p + 1] << 8)) >> 10);
+      pairs[p] = static_cast<uint16_t>(first[p] | (kFade ? FadedWord(high) : high) << 8);
     }
+    PutWords(block, pairs);
     firstAbove = first[0];
   }
   return static_cast<uint16_t>(base + 14u);
