@@ -36,7 +36,9 @@
 // each way; longer ones in place, as the scheme is written. Where the
 // processor has AVX-512 (face_sort_avx512.cpp), the lists are built sixteen
 // keys at a time and ranges of up to 16 entries are sorted in registers with
-// the same lists; the order is the same on every path.
+// the same lists; with AVX2 or SSE2 (face_sort_avx2.cpp, face_sort_sse2.cpp)
+// the lists are built eight or four keys at a time. The order is the same
+// on every path.
 #include "pipeline/face_sort.h"
 
 #include <algorithm>
@@ -109,13 +111,14 @@ uint64_t Shadow[kShadowCapacity + kVectorSlack];
 int32_t AtMostPivot[kShadowCapacity + 1 + kVectorSlack];
 int32_t AtLeastPivot[kShadowCapacity + 1 + kVectorSlack];
 
-// The vector path's parts for the active level: none below avx2.
+// The vector path's parts for the active level: none at plain.
 const FaceSortVectorPath kNoVectorPath{nullptr, nullptr, nullptr, nullptr};
 
 const FaceSortVectorPath& VectorPath() {
   const CpuLevel level = ActiveCpuLevel();
   if (level >= CpuLevel::kAvx512) return Avx512FaceSortPath();
   if (level >= CpuLevel::kAvx2) return Avx2FaceSortPath();
+  if (level >= CpuLevel::kSse2) return Sse2FaceSortPath();
   return kNoVectorPath;
 }
 

@@ -7,8 +7,8 @@
 // exact scheme produces (not stable). Any range depth is safe: the ranges
 // still to sort are kept on a small explicit stack.
 //
-// At the avx2 and avx512 processor levels (ActiveCpuLevel) the sort builds
-// its partition lists with vectors; the order is the same at every level.
+// From the sse2 processor level on (ActiveCpuLevel) the sort builds its
+// partition lists with vectors; the order is the same at every level.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the lists and the partitions).
 //
 //   uint64_t word = ShadowEntry(entry);          // ShadowKey(word), ShadowFace(word)
-//   const FaceSortVectorPath& path = Avx512FaceSortPath();   // or Avx2FaceSortPath()
+//   const FaceSortVectorPath& path = Avx512FaceSortPath();   // or Avx2FaceSortPath(), Sse2FaceSortPath()
 //   if (path.buildLists) counts = path.buildLists(words, lo, hi, atMost, atLeast);
 //   // atMost[0 .. counts.atMost - 1]: the positions in lo..hi whose key is at
 //   //   most the key at lo, ascending; atLeast[1 .. counts.atLeast]: those
@@ -10,7 +10,7 @@
 //   if (path.sortShort) path.sortShort(words + lo, count);   // count <= kLongestShortRange
 //
 // The sort asks for a path only at the processor level it needs (avx512,
-// avx2). Every member is nullptr where the target or the processor lacks
+// avx2, sse2). Every member is nullptr where the target or the processor lacks
 // what it needs; the sort then takes its portable code for that part.
 #pragma once
 
@@ -49,3 +49,6 @@ const FaceSortVectorPath& Avx512FaceSortPath();
 
 // The AVX2 path (lists only).
 const FaceSortVectorPath& Avx2FaceSortPath();
+
+// The SSE2 path (lists only).
+const FaceSortVectorPath& Sse2FaceSortPath();
