@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__x86_64__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -89,7 +89,7 @@ void DrawTunnelWindowSource() {
   auto shiftU = static_cast<uint16_t>((TunnelShiftU & 0xFFu) * 257u);
   auto shiftV = static_cast<uint16_t>((TunnelShiftV & 0xFFu) * 257u);
   uint16_t scalarFrom = 31998;
-#if defined(__SSE2__) && defined(__x86_64__)
+#if defined(__SSE2__)
   const __m128i shiftULanes = _mm_set1_epi16(static_cast<short>(shiftU));
   const __m128i shiftVLanes = _mm_set1_epi16(static_cast<short>(shiftV));
   const __m128i maskU = _mm_set1_epi16(0x7F7F), maskV = _mm_set1_epi16(0x3F3F);
