@@ -38,12 +38,12 @@ inline uint16_t WordAt(const uint8_t* buffer, uint16_t k) {
   return static_cast<uint16_t>(buffer[k] | (buffer[static_cast<uint16_t>(k + 1)] << 8));
 }
 
-// Eight little-endian words stored at `at`.
-inline void PutWords(uint8_t* at, const uint16_t* words) {
+// Little-endian words stored at `at`.
+inline void PutWords(uint8_t* at, const uint16_t* words, unsigned count) {
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(at, words, 16);
+    std::memcpy(at, words, 2 * count);
   } else {
-    for (int p = 0; p < 8; ++p) {
+    for (unsigned p = 0; p < count; ++p) {
       at[2 * p] = static_cast<uint8_t>(words[p]);
       at[2 * p + 1] = static_cast<uint8_t>(words[p] >> 8);
     }
@@ -87,35 +87,36 @@ inline uint16_t WordAt(const uint8_t* at) {
 inline uint16_t FadedWord(uint16_t value) { return value >= 2 ? static_cast<uint16_t>(value - 2) : value; }
 
 // PairBlocks (below) in plain code, for processors without vector loops of
-// ours: the same blocks of eight pairs, the first pixels of a block before
-// its second pixels, in 16-bit words read and written whole, in loops with
-// nothing carried from pair to pair that a compiler can widen for whatever
-// processor it builds for.
+// ours: blocks of 32 pairs as PairBlocksAvx512 takes them, the first pixels
+// of a block before its second pixels, in 16-bit words read and written
+// whole, in loops with nothing carried from pair to pair that a compiler can
+// widen for whatever processor it builds for.
 template <bool kFade>
 uint16_t PairBlocksPlain(uint8_t* buffer, uint16_t top) {
+  constexpr unsigned kPairs = 32;
   uint16_t firstAbove = buffer[top + 2];
-  unsigned base = top - 14u;
-  for (; base >= kRow + 2u; base -= 16) {
+  unsigned base = top - (2 * kPairs - 2);
+  for (; base >= kRow + 2u && base <= top; base -= 2 * kPairs) {
     uint8_t* block = buffer + base;
-    uint16_t partial[8];
-    uint16_t first[9];
-    for (int p = 0; p < 8; ++p) {
+    uint16_t partial[kPairs];
+    uint16_t first[kPairs + 1];
+    for (unsigned p = 0; p < kPairs; ++p) {
       const uint8_t* pair = block + 2 * p;
       partial[p] = static_cast<uint16_t>(WordAt(pair - 1) + WordAt(pair - kRow) + WordAt(pair + kRow) +
                                          (WordAt(pair) >> 8));
       const auto low = static_cast<uint16_t>((partial[p] >> 2) & 0x3F);
       first[p] = kFade ? FadedWord(low) : low;
     }
-    first[8] = firstAbove;
-    uint16_t pairs[8];
-    for (int p = 0; p < 8; ++p) {
+    first[kPairs] = firstAbove;
+    uint16_t pairs[kPairs];
+    for (unsigned p = 0; p < kPairs; ++p) {
       const auto high = static_cast<uint16_t>(static_cast<uint16_t>(partial[p] + (first[p + 1] << 8)) >> 10);
       pairs[p] = static_cast<uint16_t>(first[p] | (kFade ? FadedWord(high) : high) << 8);
     }
-    PutWords(block, pairs);
+    PutWords(block, pairs, kPairs);
     firstAbove = first[0];
   }
-  return static_cast<uint16_t>(base + 14u);
+  return static_cast<uint16_t>(base + 2 * kPairs - 2);
 }
 
 #if defined(__SSE2__)
