@@ -50,6 +50,11 @@ struct PortableSincFetch {
     const int16_t* at = SincWindow(buffer, position);
     const int16_t* taps = SincRow(bank, position);
     int32_t sum = 0;
+    // Kept a loop (not unrolled first), so that a compiler may widen it into
+    // multiply-adds of 16-bit pairs.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 1
+#endif
     for (int k = 0; k < kSincTaps; ++k) sum += at[k] * taps[k];
     return sum >> kSincCoefficientShift;
   }
