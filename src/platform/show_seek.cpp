@@ -1,6 +1,8 @@
 // Seek targets, the scene hook and the show's time base.
 #include "platform/show_seek.h"
 
+#include <cstdio>
+
 #include "platform/host.h"
 
 namespace {
@@ -91,9 +93,24 @@ bool ParseSeekTarget(std::string_view text, SeekTarget* target, std::string* err
              "horblin, tamrik, vase, tunnel, mask, sphere)";
     return false;
   }
+  if (parsed.nanoseconds >= kShowLength) {
+    *error = std::string(text) + " is past the end of the show, which lasts " + ShowLengthText();
+    return false;
+  }
   parsed.kind = SeekKind::kTime;
   *target = parsed;
   return true;
+}
+
+// Minutes, seconds and hundredths, rounded down.
+std::string ShowLengthText() {
+  const uint64_t hundredths = kShowLength / (kNanosecondsPerSecond / 100);
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu:%02llu.%02llu",
+                static_cast<unsigned long long>(hundredths / 6000),
+                static_cast<unsigned long long>(hundredths / 100 % 60),
+                static_cast<unsigned long long>(hundredths % 100));
+  return text;
 }
 
 void ShowSceneBegins(int scene) {

@@ -32,6 +32,11 @@ inline constexpr int kShowSceneCount = 7;
 inline constexpr const char* kShowSceneNames[kShowSceneCount] = {
     "oxlin", "horblin", "tamrik", "vase", "tunnel", "mask", "sphere"};
 
+// How long the whole show runs on the virtual clock, from the program's
+// start to its end at row 30 of position 27. A time target at or past it is
+// never reached.
+inline constexpr uint64_t kShowLength = 135'549'059'000;
+
 enum class SeekKind { kNone, kTime, kScene };
 
 struct SeekTarget {
@@ -43,8 +48,12 @@ struct SeekTarget {
 // Reads a target: a scene name, whole or decimal seconds ("90", "90.5") or
 // minutes and seconds ("1:30", "1:30.25"; seconds 00-59, two digits), at most
 // 24 hours and at most nine decimals. Nothing else is accepted (no sign,
-// exponent, hex or spaces). False with a one-line reason.
+// exponent, hex or spaces), nor a time at or past the end of the show (the
+// reason then names the show's length). False with a one-line reason.
 bool ParseSeekTarget(std::string_view text, SeekTarget* target, std::string* error);
+
+// The show's length as the command lines write times: "2:15.56".
+std::string ShowLengthText();
 
 // Whole or decimal seconds, as above without minutes, in nanoseconds; false
 // for anything else. Zero is accepted here; callers that need more say so.

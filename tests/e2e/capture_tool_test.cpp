@@ -17,6 +17,7 @@
 
 #include "e2e_support.h"
 #include "platform/capture/png_file.h"
+#include "platform/show_seek.h"
 
 namespace {
 
@@ -178,17 +179,18 @@ TEST_F(CaptureTool, AClipFromMinutesAndSecondsToMp4) {
   EXPECT_EQ(out.Entries(), std::set<std::string>{"clip.mp4"});
 }
 
-// A start the show never reaches is a failure, with nothing left behind.
-TEST_F(CaptureTool, AStartPastTheEndOfTheShowFails) {
-  if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them nothing is shown";
-  int status = Capture({"--start", "5:00", "--scale", "1", out.Path() + "/frames/"}, kWholeShowSeconds);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  // A slow run (sanitizers) logs its progress before; the last line says why.
-  const std::string expected = "oxlin-capture: the show ended at 2:15.5, before the start 5:00.0\n";
-  ASSERT_GE(errors.size(), expected.size()) << errors;
-  EXPECT_EQ(errors.substr(errors.size() - expected.size()), expected) << errors;
-  EXPECT_TRUE(out.IsEmpty());
-  EXPECT_TRUE(run.IsEmpty());
+// A start at or past the end of the show is refused before anything
+// opens, in one line that names the show's length.
+TEST_F(CaptureTool, AStartPastTheEndOfTheShowIsRefusedAtOnce) {
+  for (const char* start : {"5:00", "136"}) {
+    int status = Capture({"--start", start, "--scale", "1", out.Path() + "/frames/"}, kShortRunSeconds);
+    EXPECT_TRUE(ExitedWith(status, 2)) << status;
+    EXPECT_TRUE(FailedWithOneLine(status, errors)) << errors;
+    EXPECT_EQ(errors, "oxlin-capture: --start: " + std::string(start) +
+                          " is past the end of the show, which lasts " + ShowLengthText() + "\n");
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_TRUE(run.IsEmpty());
+  }
 }
 
 // A termination signal while ffmpeg finishes its file: the capture dies of
@@ -250,11 +252,13 @@ TEST_F(CaptureTool, AnMp4HasTheVideoAndTheAudioOfTheRun) {
       << errors;
   int status = 0;
   std::string probe = RunTool({"ffprobe", "-v", "error", "-show_entries",
-                               "format=duration:stream=codec_type,codec_name,width,height,sample_rate,channels",
+                               "format=duration:stream=codec_type,codec_name,width,height,color_range,color_space,"
+                               "sample_rate,channels",
                                "-of", "default=noprint_wrappers=1", video},
                               CleanEnvironment({}), &status);
   EXPECT_NE(probe.find("codec_name=h264"), std::string::npos) << probe;
   EXPECT_NE(probe.find("width=320\nheight=240"), std::string::npos) << probe;
+  EXPECT_NE(probe.find("color_range=tv\ncolor_space=bt709"), std::string::npos) << probe;
   EXPECT_NE(probe.find("codec_name=aac"), std::string::npos) << probe;
   EXPECT_NE(probe.find("sample_rate=48000\nchannels=2"), std::string::npos) << probe;
   size_t at = probe.find("duration=");

@@ -5,6 +5,8 @@
 // instant; and the real program under Xvfb reaches the target within a few
 // seconds, ends on Escape or at the show's end with status 0, nothing left.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -255,6 +257,29 @@ TEST(OxlinCommandLine, AStartThatIsNoTimeOrSceneIsRefusedWithStatusTwo) {
     ASSERT_TRUE(WIFEXITED(exit)) << bad;
     EXPECT_EQ(WEXITSTATUS(exit), 2) << bad;
     EXPECT_NE(show.Errors().find("--start"), std::string::npos) << show.Errors();
+  }
+  EXPECT_TRUE(run.IsEmpty());
+}
+
+// Past the end the show would play unseen and end: refused before anything
+// opens (no display is reachable here), with the show's length.
+TEST(OxlinCommandLine, AStartPastTheEndIsRefusedWithTheShowsLength) {
+  if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built";
+  TestDirectory run;
+  TestDirectory logs;
+  for (const char* late : {"5:00", "136", "86400"}) {
+    Child show = Child::Start({OxlinPath(), "--start", late}, ShowEnvironment(":99", run.Path(), logs.Path()),
+                              logs.Path());
+    int exit = show.Wait(10);
+    ASSERT_TRUE(WIFEXITED(exit)) << late;
+    EXPECT_EQ(WEXITSTATUS(exit), 2) << late;
+    const std::string errors = show.Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("oxlin: --start: " + std::string(late) +
+                               " is past the end of the show, which lasts " + ShowLengthText(),
+                           0),
+              0u)
+        << errors;
   }
   EXPECT_TRUE(run.IsEmpty());
 }

@@ -122,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--seconds", "0.0000000001", "a.mp4"}, "--seconds"},
                     BadCase{{"--start", "1:75", "a.mp4"}, "--start"},
                     BadCase{{"--start", "Mask", "a.mp4"}, "--start"},
+                    BadCase{{"--start", "3:00", "a.mp4"}, "past the end of the show"},
                     BadCase{{"a.mp4", "--start"}, "--start"},
                     BadCase{{"--threads", "0", "a.mp4"}, "--threads"},
                     BadCase{{"--contact-sheet"}, "--contact-sheet"},

@@ -9,16 +9,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/capture/contact_sheet.h"
+#include "platform/capture/display_frame.h"
 #include "platform/capture/ffmpeg_output.h"
 #include "platform/capture/frame_directory_output.h"
 #include "platform/capture/output_claim.h"
 #include "platform/capture/png_file.h"
+#include "platform/vga_picture.h"
 #include "support/directory_entries.h"
 
 namespace {
@@ -56,6 +60,24 @@ void InAKilledChild(Action action) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// Displays that differ in every byte, and in layout from one to the next:
+// double and single scan, the 480-line and 350-line sync polarities.
+std::vector<VgaState> SomeDisplays(int count) {
+  std::mt19937 random(5);
+  std::vector<VgaState> displays(static_cast<size_t>(count));
+  const uint8_t layouts[4][2] = {{0x41, 0x63}, {0x40, 0x63}, {0x41, 0xE3}, {0x43, 0xA3}};
+  for (size_t k = 0; k < displays.size(); ++k) {
+    VgaState& vga = displays[k];
+    vga = VgaState{};
+    for (uint8_t& byte : vga.memory) byte = static_cast<uint8_t>(random() % 7 == 0 ? random() : k);
+    for (uint8_t& component : vga.dac) component = static_cast<uint8_t>(random() & 0x3F);
+    vga.mode = 0x13;
+    vga.crtc[9] = layouts[k % 4][0];
+    vga.miscOutput = layouts[k % 4][1];
+  }
+  return displays;
 }
 
 class OutputTest : public testing::Test {
@@ -102,6 +124,37 @@ TEST_F(OutputTest, FrameDirectoryHoldsNumberedPngsAndTheWav) {
   int height = 0;
   ASSERT_TRUE(ReadPngFile(root + "/shots/frame-00001.png", &rgb, &width, &height));
   EXPECT_EQ(static_cast<uint8_t>(rgb[0]), 200);
+}
+
+// Workers make and encode the frames of display copies: each file is the
+// display's monitor frame, with the same bytes as on one thread.
+TEST_F(OutputTest, DisplaysGiveTheSameFilesOnOneThreadAndOnSeveral) {
+  const std::vector<VgaState> displays = SomeDisplays(21);
+  for (int threads : {1, 5}) {
+    FrameDirectoryOutput output;
+    std::string error;
+    ASSERT_TRUE(output.Start(root + "/t" + std::to_string(threads) + "/", 640, 480, 48000, threads,
+                             &error))
+        << error;
+    for (const VgaState& vga : displays) ASSERT_TRUE(output.WriteDisplay(vga)) << output.Error();
+    ASSERT_TRUE(output.Finish(&error)) << error;
+  }
+  std::vector<uint8_t> expected(3 * 640 * 480);
+  for (size_t k = 0; k < displays.size(); ++k) {
+    const std::string name = "/" + FrameDirectoryOutput::FrameName(k);
+    const std::string one = ReadWhole(root + "/t1" + name);
+    ASSERT_FALSE(one.empty()) << name;
+    EXPECT_TRUE(one == ReadWhole(root + "/t5" + name)) << name;
+    std::string rgb;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ReadPngFile(root + "/t5" + name, &rgb, &width, &height)) << name;
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    VgaRenderFrame(displays[k], 640, 480, expected.data());
+    EXPECT_TRUE(std::memcmp(rgb.data(), expected.data(), expected.size()) == 0) << name;
+  }
+  EXPECT_TRUE(ReadWhole(root + "/t5/" + FrameDirectoryOutput::FrameName(displays.size())).empty());
 }
 
 TEST_F(OutputTest, AShorterCaptureRemovesTheFramesThatFollowItsLast) {
@@ -294,7 +347,7 @@ TEST_F(OutputTest, AnEncoderOutputSwappedForALinkIsNeitherFollowedNorPublished) 
   EXPECT_NE(error.find("replaced"), std::string::npos) << error;
   EXPECT_EQ(ReadWhole(target), "precious");
   EXPECT_EQ(DirectoryEntries(root).count("show.mp4"), 0u);
-  EXPECT_EQ(ReadWhole(root + "/moved").size(), 3 * frame.size()) << "the video went into our file";
+  EXPECT_EQ(ReadWhole(root + "/moved").size(), 3 * frame.size() / 2) << "the video went into our file";
 }
 
 TEST_F(OutputTest, AnAbortedCaptureLeavesNothing) {
@@ -325,7 +378,10 @@ TEST(FfmpegArguments, BitExactWithAFixedThreadCountAndTheFormatsCodecs) {
     return std::search(arguments.begin(), arguments.end(), run.begin(), run.end()) !=
            arguments.end();
   };
-  EXPECT_TRUE(has(mp4, {"-video_size", "320x240", "-framerate", "60", "-i", "pipe:3"}));
+  EXPECT_TRUE(has(mp4, {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", "320x240",
+                        "-framerate", "60", "-i", "pipe:3"}));
+  EXPECT_TRUE(has(mp4, {"-color_range", "tv", "-colorspace", "bt709"})) << "what the frames are";
+  EXPECT_EQ(std::count(mp4.begin(), mp4.end(), "-vf"), 0) << "ffmpeg converts nothing";
   EXPECT_TRUE(has(mp4, {"-ar", "48000", "-ac", "2", "-i", "pipe:4"}));
   EXPECT_TRUE(has(mp4, {"-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact"}));
   EXPECT_TRUE(has(mp4, {"-threads", "8"})) << "the fixed default";
@@ -372,8 +428,43 @@ TEST_F(OutputTest, TheFileAppearsUnderItsNameOnlyWhenFfmpegSucceeds) {
   ASSERT_TRUE(output.WriteAudio(audio, 480));
   ASSERT_TRUE(output.Finish(&error)) << error;
   EXPECT_EQ(DirectoryEntries(root), (std::set<std::string>{"bin", "show.mkv"}));
-  std::ifstream file(root + "/show.mkv", std::ios::binary | std::ios::ate);
-  EXPECT_EQ(static_cast<size_t>(file.tellg()), 30 * frame.size() + sizeof audio);
+  // RGB (7, 7, 7) as 4:2:0 frames: luma 22, both chroma planes 128.
+  std::string yuv(320 * 240, '\x16');
+  yuv.append(2 * 160 * 120, '\x80');
+  std::string expected;
+  for (int i = 0; i < 30; ++i) expected += yuv;
+  expected.append(sizeof audio, '\0');
+  EXPECT_TRUE(ReadWhole(root + "/show.mkv") == expected);
+}
+
+// Converters make the YUV frames of display copies; they reach ffmpeg in
+// the order the displays were given, past a ring that fills many times.
+TEST_F(OutputTest, DisplaysReachFfmpegAsYuvFramesInOrder) {
+  FakeFfmpeg("for last; do :; done\n/bin/cat <&3 > \"$last\"; /bin/cat <&4 >> \"$last\"");
+  const std::vector<VgaState> displays = SomeDisplays(37);
+  std::string expected;
+  DisplayFrame frame(640, 480);
+  std::vector<uint8_t> planes(frame.Yuv420Bytes());
+  for (const VgaState& vga : displays) {
+    DisplayCopy copy;
+    copy.Take(vga);
+    frame.Load(copy);
+    frame.Yuv420(planes.data());
+    expected.append(planes.begin(), planes.end());
+  }
+  for (int threads : {1, 3}) {
+    CaptureOptions options;
+    options.output = root + "/show" + std::to_string(threads) + ".mkv";
+    options.format = CaptureFormat::kMkv;
+    options.threads = threads;
+    FfmpegOutput output;
+    std::string error;
+    ASSERT_TRUE(output.Start(options, &error)) << error;
+    for (const VgaState& vga : displays) ASSERT_TRUE(output.WriteDisplay(vga)) << output.Error();
+    ASSERT_TRUE(output.Finish(&error)) << error;
+    EXPECT_EQ(output.Frames(), displays.size());
+    EXPECT_TRUE(ReadWhole(options.output) == expected) << threads << " threads";
+  }
 }
 
 TEST_F(OutputTest, AFailingFfmpegIsReportedAndItsPartialFileRemoved) {

@@ -2,6 +2,7 @@
 // time base a part-way start is measured on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,33 @@ TEST(SeekTarget, AnythingElseIsRefusedWithTheForms) {
     EXPECT_FALSE(ParseSeekTarget(text, &target, &error)) << '"' << text << '"';
     EXPECT_NE(error.find("1:30"), std::string::npos) << text;
   }
+}
+
+// The last instant of the show is a start; its end and anything later is
+// not, and the reason names the show's length (which reads back as an
+// instant of the last hundredth of a second).
+TEST(SeekTarget, ATimeAtOrPastTheEndOfTheShowIsRefusedWithItsLength) {
+  auto seconds = [](uint64_t nanoseconds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%llu.%09llu",
+                  static_cast<unsigned long long>(nanoseconds / 1'000'000'000),
+                  static_cast<unsigned long long>(nanoseconds % 1'000'000'000));
+    return std::string(text);
+  };
+  SeekTarget target;
+  std::string error;
+  ASSERT_TRUE(ParseSeekTarget(seconds(kShowLength - 1), &target, &error)) << error;
+  EXPECT_EQ(target.nanoseconds, kShowLength - 1);
+  for (const std::string& late : {seconds(kShowLength), std::string("2:16"), std::string("1440:00"),
+                                  std::string("86400")}) {
+    error.clear();
+    EXPECT_FALSE(ParseSeekTarget(late, &target, &error)) << late;
+    EXPECT_EQ(error, late + " is past the end of the show, which lasts " + ShowLengthText());
+  }
+  ASSERT_TRUE(ParseSeekTarget(ShowLengthText(), &target, &error)) << ShowLengthText();
+  EXPECT_LE(target.nanoseconds, kShowLength);
+  EXPECT_GT(target.nanoseconds + 10'000'000, kShowLength);
+  EXPECT_TRUE(ParseSeekTarget("sphere", &target, &error)) << "a scene always comes";
 }
 
 // A host that sees the scene hook.

@@ -23,6 +23,7 @@
 #include "platform/cpu_level.h"
 #include "platform/vga.h"
 #include "platform/dos_files.h"
+#include "platform/show_seek.h"
 #include "platform/virtual_clock_host.h"
 #include "shell/frame_clock.h"
 #include "shell/program_sequence.h"
@@ -252,6 +253,7 @@ TEST(Show, PlaysTheSevenScenesOnTheirCuesAndTwoRunsAreAlike) {
   double seconds = static_cast<double>(first.exitTime - first.firstBoundaryTime + 20'000'000) / 1e9;
   EXPECT_GT(seconds, 135.50);
   EXPECT_LT(seconds, 135.60);
+  EXPECT_EQ(first.exitTime, kShowLength) << "the length the command lines check a start against";
   EXPECT_GT(first.audioFrames, 48000u * 135u);
 
   // Half volume for the show, then the finale's fade with the rows of position 27.

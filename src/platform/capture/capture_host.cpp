@@ -45,7 +45,9 @@ CaptureHost::CaptureHost(const CaptureOptions& options, CaptureOutput* output,
   } else if (options_.start.kind == SeekKind::kNone) {
     BeginRecordingAt(0);
   }
-  frame_.resize(3 * static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  if (output_ != nullptr && !output_->TakesDisplay()) {
+    frame_.resize(3 * static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  }
   thumbnail_.resize(3 * kSheetPictureWidth * kSheetPictureHeight);
   if (hostForExit == nullptr) {
     hostForExit = this;
@@ -146,17 +148,20 @@ void CaptureHost::TakeFrame(uint64_t slot) {
   ++statistics_.frames;
 
   const bool sheetDue = sheet_ != nullptr && showTime >= nextSheetTime_;
-  if (output_ == nullptr && !sheetDue) return;
+  // An output that takes the display makes its frame on its own threads.
+  const bool display = output_ != nullptr && output_->TakesDisplay();
+  if (display && failure_.empty() && !output_->WriteDisplay(Vga)) Fail(output_->Error());
+  const bool rgb = output_ != nullptr && !display;
+  if (!rgb && !sheetDue) return;
   static uint32_t scanLines[kVgaScanLines * kVgaColumns];
   VgaRenderScanLines(Vga, scanLines);
-  if (output_ != nullptr) {
+  if (rgb) {
     VgaRenderFrame(Vga, width_, height_, frame_.data(), scanLines);
     if (failure_.empty() && !output_->WriteFrame(frame_.data())) Fail(output_->Error());
   }
   if (sheetDue) {
-    // At --scale 1 the frame is the sheet's picture already.
-    const bool reuse = output_ != nullptr && width_ == kSheetPictureWidth &&
-                       height_ == kSheetPictureHeight;
+    // At --scale 1 an RGB frame is the sheet's picture already.
+    const bool reuse = rgb && width_ == kSheetPictureWidth && height_ == kSheetPictureHeight;
     if (!reuse) {
       VgaRenderFrame(Vga, kSheetPictureWidth, kSheetPictureHeight, thumbnail_.data(), scanLines);
     }

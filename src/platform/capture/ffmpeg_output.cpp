@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -19,6 +20,8 @@ namespace {
 
 // A stream may run this far ahead of ffmpeg before the capture waits for it.
 constexpr size_t kPendingLimit = 8u << 20;
+// What the frames on their way to ffmpeg may hold together.
+constexpr size_t kConversionPoolBytes = size_t{256} << 20;
 constexpr int kVideoFd = 3;
 constexpr int kAudioFd = 4;
 constexpr int kOutputFd = 5;
@@ -76,25 +79,23 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
       // The inputs are raw with every parameter given: no probing, which
       // would read seconds of one pipe before the other is read at all.
       "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
-      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
+      "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", size,
       "-framerate", std::to_string(options.fps), "-i", "pipe:" + std::to_string(kVideoFd),
       "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
       "-f", "s16le", "-ar", std::to_string(options.audioRate),
       "-ac", "2", "-i", "pipe:" + std::to_string(kAudioFd),
       "-map", "0:v:0", "-map", "1:a:0",
       "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
-      "-threads", threads, "-filter_threads", "1"};
+      "-threads", threads, "-filter_threads", "1",
+      // The frames arrive in the encoders' own format: nothing is converted.
+      "-color_range", "tv", "-colorspace", "bt709", "-color_primaries", "bt709",
+      "-color_trc", "bt709"};
   if (options.format == CaptureFormat::kWebm) {
     arguments.insert(arguments.end(),
                      {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "good",
-                      "-cpu-used", "4", "-row-mt", "0", "-pix_fmt", "yuv420p",
-                      "-c:a", "libopus", "-b:a", "160k"});
+                      "-cpu-used", "4", "-row-mt", "0", "-c:a", "libopus", "-b:a", "160k"});
   } else {
-    arguments.insert(arguments.end(),
-                     {"-vf", "scale=out_color_matrix=bt709:flags=neighbor+accurate_rnd+bitexact,"
-                             "format=yuv420p",
-                      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                      "-c:v", "libx264", "-preset", "fast", "-crf", "18"});
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "18"});
     if (options.format == CaptureFormat::kMkv) {
       arguments.insert(arguments.end(), {"-c:a", "flac"});
     } else {
@@ -108,6 +109,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
 // An output never finished is removed.
 FfmpegOutput::~FfmpegOutput() {
   if (child_ > 0 || file_.Claimed()) Abort();
+  StopConverters();
 }
 
 // Everything that can fail is tried before the show starts: ffmpeg on PATH,
@@ -122,8 +124,9 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
     return false;
   }
   output_ = options.output;
-  frameBytes_ = 3 * static_cast<size_t>(CaptureFrameWidth(options)) *
-                static_cast<size_t>(CaptureFrameHeight(options));
+  width_ = CaptureFrameWidth(options);
+  height_ = CaptureFrameHeight(options);
+  frameBytes_ = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3 / 2;
   if (!file_.Claim(output_, error)) return false;
   // ffmpeg gets the file we created, as an inherited descriptor: a name
   // could be swapped for a link before it opens it.
@@ -210,7 +213,77 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETPIPE_SZ, 1 << 20);
   }
+  if (options.threads > 1) {
+    // Twice as many frames on their way as converters, within the bytes the
+    // pool may hold.
+    size_t frames = std::min(2 * static_cast<size_t>(options.threads),
+                             kConversionPoolBytes / (frameBytes_ + sizeof(DisplayCopy)));
+    ring_.resize(std::max<size_t>(frames, 2));
+    for (auto& conversion : ring_) {
+      conversion = std::make_unique<Conversion>();
+      conversion->yuv.resize(frameBytes_);
+    }
+    // The converters never take the termination signals: the main flow
+    // must see them.
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    for (int i = 0; i < options.threads; ++i) converters_.emplace_back([this] { Convert(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
   return true;
+}
+
+// A converter: makes the YUV picture of each display handed over.
+void FfmpegOutput::Convert() {
+  DisplayFrame frame(width_, height_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    workReady_.wait(lock, [this] { return stopping_ || !unconverted_.empty(); });
+    if (stopping_) return;
+    Conversion& conversion = *ring_[unconverted_.front()];
+    unconverted_.pop_front();
+    lock.unlock();
+    frame.Load(conversion.display);
+    frame.Yuv420(conversion.yuv.data());
+    lock.lock();
+    conversion.done = true;
+    converted_.notify_all();
+  }
+}
+
+bool FfmpegOutput::SendConverted(bool all) {
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (inRing_ == 0) return true;
+    Conversion& oldest = *ring_[oldest_];
+    if (!oldest.done) {
+      if (!all && inRing_ < ring_.size()) return true;
+      converted_.wait(lock, [&] { return oldest.done; });
+    }
+    lock.unlock();
+    // Only this thread touches a converted frame.
+    if (!Queue(video_, oldest.yuv.data(), frameBytes_)) return false;
+    ++frames_;
+    lock.lock();
+    oldest.done = false;
+    oldest_ = (oldest_ + 1) % ring_.size();
+    --inRing_;
+  }
+}
+
+void FfmpegOutput::StopConverters() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    unconverted_.clear();
+  }
+  workReady_.notify_all();
+  for (std::thread& converter : converters_) converter.join();
+  converters_.clear();
+  inRing_ = 0;
 }
 
 // Appends to a stream's pending bytes and sends what the pipes take.
@@ -285,10 +358,44 @@ bool FfmpegOutput::Drain(size_t limit) {
   }
 }
 
-// One RGB24 frame to the video pipe.
+// One RGB24 frame, converted here, after the frames before it.
 bool FfmpegOutput::WriteFrame(const uint8_t* rgb) {
-  if (!Queue(video_, rgb, frameBytes_)) return false;
+  if (failed_ || !SendConverted(true)) return false;
+  yuv_.resize(frameBytes_);
+  RgbToYuv420(rgb, width_, height_, yuv_.data());
+  if (!Queue(video_, yuv_.data(), frameBytes_)) return false;
   ++frames_;
+  return true;
+}
+
+// The display's frame, converted here or by a converter.
+bool FfmpegOutput::WriteDisplay(const VgaState& vga) {
+  if (failed_) return false;
+  if (converters_.empty()) {
+    if (frame_ == nullptr) {
+      frame_ = std::make_unique<DisplayFrame>(width_, height_);
+      copy_ = std::make_unique<DisplayCopy>();
+      yuv_.resize(frameBytes_);
+    }
+    copy_->Take(vga);
+    frame_->Load(*copy_);
+    frame_->Yuv420(yuv_.data());
+    if (!Queue(video_, yuv_.data(), frameBytes_)) return false;
+    ++frames_;
+    return true;
+  }
+  // Room in the ring (the oldest frame sent when it is full).
+  if (!SendConverted(false)) return false;
+  size_t slot = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slot = (oldest_ + inRing_) % ring_.size();
+  }
+  ring_[slot]->display.Take(vga);
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++inRing_;
+  unconverted_.push_back(slot);
+  workReady_.notify_one();
   return true;
 }
 
@@ -353,7 +460,8 @@ bool FfmpegOutput::Reap(int* status) {
 // Sends the rest, lets ffmpeg finish the file, and puts it in place.
 bool FfmpegOutput::Finish(std::string* error) {
   finishing_ = true;
-  bool sent = !failed_ && Drain(0);
+  bool sent = !failed_ && SendConverted(true) && Drain(0);
+  StopConverters();
   CloseStreams();
   int status = 0;
   bool reaped = child_ > 0 ? Reap(&status) : true;
@@ -377,6 +485,7 @@ bool FfmpegOutput::Finish(std::string* error) {
 
 // Stops ffmpeg and removes its unfinished file.
 void FfmpegOutput::Abort() {
+  StopConverters();
   CloseStreams();
   if (child_ > 0) {
     kill(child_, SIGTERM);

@@ -1,6 +1,9 @@
 // A capture into a video file, encoded by ffmpeg. ffmpeg is started directly
-// (fork and exec with an argument list, never through a shell) with raw RGB24
-// frames on one pipe (its fd 3) and raw 16-bit stereo audio on another (fd 4).
+// (fork and exec with an argument list, never through a shell) with raw
+// YUV 4:2:0 frames (BT.709, limited range; see display_frame.h) on one pipe
+// (its fd 3) and raw 16-bit stereo audio on another (fd 4), so that it only
+// encodes. The frames are made from copies of the display by `--threads`
+// converter threads (1: on the calling thread) and sent in order.
 // It writes into a hidden file beside OUT that the capture created
 // exclusively and hands over as a descriptor (its fd 5, named /dev/fd/5, a
 // seekable file as mp4 and mkv need for their index); the file is renamed to
@@ -20,11 +23,17 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/capture/capture_options.h"
 #include "platform/capture/capture_output.h"
+#include "platform/capture/display_frame.h"
 #include "platform/capture/output_claim.h"
 
 class FfmpegOutput : public CaptureOutput {
@@ -37,6 +46,8 @@ class FfmpegOutput : public CaptureOutput {
   // Finds ffmpeg, claims the temporary file and starts the encoder.
   bool Start(const CaptureOptions& options, std::string* error);
   bool WriteFrame(const uint8_t* rgb) override;
+  bool TakesDisplay() const override { return true; }
+  bool WriteDisplay(const VgaState& vga) override;
   bool WriteAudio(const int16_t* samples, int frames) override;
   bool Finish(std::string* error) override;
   void Abort() override;
@@ -50,6 +61,17 @@ class FfmpegOutput : public CaptureOutput {
     std::vector<uint8_t> pending;
     size_t written = 0;  // bytes of `pending` already sent
   };
+  // A frame on its way: the display, then its YUV picture once `done`.
+  struct Conversion {
+    DisplayCopy display;
+    std::vector<uint8_t> yuv;
+    bool done = false;
+  };
+  void Convert();
+  // Sends converted frames in order: every one when `all`, else those ready
+  // and, while the ring is full, the oldest once it is.
+  bool SendConverted(bool all);
+  void StopConverters();
   bool Queue(Stream& stream, const void* data, size_t length);
   // Sends pending data until no stream holds more than `limit` bytes.
   bool Drain(size_t limit);
@@ -66,7 +88,22 @@ class FfmpegOutput : public CaptureOutput {
   ClaimedFile file_;
   bool finishing_ = false;
   int signal_ = 0;
-  size_t frameBytes_ = 0;
+  size_t frameBytes_ = 0;  // of a YUV frame
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> yuv_;  // a frame converted on the calling thread
+  std::unique_ptr<DisplayFrame> frame_;
+  std::unique_ptr<DisplayCopy> copy_;
+
+  std::mutex mutex_;
+  std::condition_variable workReady_;
+  std::condition_variable converted_;
+  std::vector<std::unique_ptr<Conversion>> ring_;
+  size_t oldest_ = 0;   // ring position of the oldest frame not sent
+  size_t inRing_ = 0;   // frames not sent
+  std::deque<size_t> unconverted_;
+  bool stopping_ = false;
+  std::vector<std::thread> converters_;
   uint64_t frames_ = 0;
   bool failed_ = false;
   std::string error_;

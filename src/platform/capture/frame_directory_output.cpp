@@ -105,8 +105,8 @@ bool FrameDirectoryOutput::Start(const std::string& directory, int width, int he
   return true;
 }
 
-bool FrameDirectoryOutput::WriteFrameFile(const uint8_t* rgb, uint64_t index,
-                                          std::string* error) const {
+bool FrameDirectoryOutput::WriteFrameFile(const uint8_t* rgb, DisplayFrame* frame,
+                                          uint64_t index, std::string* error) const {
   const std::string name = FrameName(index);
   const std::string shown = directory_ + "/" + name;
   int fd = CreateExclusiveAt(privateFd_, name);
@@ -114,7 +114,11 @@ bool FrameDirectoryOutput::WriteFrameFile(const uint8_t* rgb, uint64_t index,
     *error = "cannot write " + shown + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = WritePngToFd(fd, shown, rgb, width_, height_, error);
+  bool ok = rgb != nullptr
+                ? WritePngToFd(fd, shown, rgb, width_, height_, error)
+                : WritePngRowsToFd(fd, shown, width_, height_,
+                                   [frame](int y, uint8_t* pixels) { frame->RgbRow(y, pixels); },
+                                   error);
   if (close(fd) != 0 && ok) {
     *error = "cannot write " + shown + ": " + std::strerror(errno);
     ok = false;
@@ -124,6 +128,7 @@ bool FrameDirectoryOutput::WriteFrameFile(const uint8_t* rgb, uint64_t index,
 
 // A worker: takes queued frames until told to stop.
 void FrameDirectoryOutput::Work() {
+  DisplayFrame frame(width_, height_);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     workReady_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
@@ -132,10 +137,16 @@ void FrameDirectoryOutput::Work() {
     queued_.pop_front();
     ++busy_;
     lock.unlock();
+    Job& job = jobs_[slot];
     std::string error;
-    bool ok = WriteFrameFile(jobs_[slot].rgb.data(), jobs_[slot].index, &error);
+    if (job.fromDisplay) frame.Load(*job.display);
+    bool ok = WriteFrameFile(job.fromDisplay ? nullptr : job.rgb.data(), &frame, job.index, &error);
+    const size_t held = job.rgb.size();
+    // An idle job keeps no picture.
+    std::vector<uint8_t>().swap(job.rgb);
     lock.lock();
     --busy_;
+    heldBytes_ -= held;
     if (!ok && !failed_) {
       failed_ = true;
       error_ = error;
@@ -145,29 +156,72 @@ void FrameDirectoryOutput::Work() {
   }
 }
 
+// Waits for a free job and for room for `bytes` more (always room when
+// nothing is held, so that any frame fits).
+bool FrameDirectoryOutput::TakeFreeJob(size_t bytes, size_t* slot) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  slotFree_.wait(lock, [&] {
+    return failed_ || (!freeJobs_.empty() && (heldBytes_ == 0 || heldBytes_ + bytes <= kFramePoolBytes));
+  });
+  if (failed_) return false;
+  *slot = freeJobs_.back();
+  freeJobs_.pop_back();
+  heldBytes_ += bytes;
+  return true;
+}
+
+void FrameDirectoryOutput::QueueJob(size_t slot) {
+  jobs_[slot].index = frames_++;
+  std::lock_guard<std::mutex> lock(mutex_);
+  queued_.push_back(slot);
+  workReady_.notify_one();
+}
+
 // The next numbered frame: encoded here, or copied for a worker.
 bool FrameDirectoryOutput::WriteFrame(const uint8_t* rgb) {
   if (workers_.empty()) {
     if (failed_) return false;
-    if (!WriteFrameFile(rgb, frames_, &error_)) {
+    if (!WriteFrameFile(rgb, nullptr, frames_, &error_)) {
       failed_ = true;
       return false;
     }
     ++frames_;
     return true;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  slotFree_.wait(lock, [this] { return failed_ || !freeJobs_.empty(); });
-  if (failed_) return false;
-  size_t slot = freeJobs_.back();
-  freeJobs_.pop_back();
-  lock.unlock();
+  const size_t bytes = 3 * static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  size_t slot = 0;
+  if (!TakeFreeJob(bytes, &slot)) return false;
   Job& job = jobs_[slot];
-  job.rgb.assign(rgb, rgb + 3 * static_cast<size_t>(width_) * static_cast<size_t>(height_));
-  job.index = frames_++;
-  lock.lock();
-  queued_.push_back(slot);
-  workReady_.notify_one();
+  job.rgb.assign(rgb, rgb + bytes);
+  job.fromDisplay = false;
+  QueueJob(slot);
+  return true;
+}
+
+// The next numbered frame, made from the display here or by a worker.
+bool FrameDirectoryOutput::WriteDisplay(const VgaState& vga) {
+  if (workers_.empty()) {
+    if (failed_) return false;
+    if (frame_ == nullptr) {
+      frame_ = std::make_unique<DisplayFrame>(width_, height_);
+      copy_ = std::make_unique<DisplayCopy>();
+    }
+    copy_->Take(vga);
+    frame_->Load(*copy_);
+    if (!WriteFrameFile(nullptr, frame_.get(), frames_, &error_)) {
+      failed_ = true;
+      return false;
+    }
+    ++frames_;
+    return true;
+  }
+  size_t slot = 0;
+  if (!TakeFreeJob(0, &slot)) return false;
+  Job& job = jobs_[slot];
+  if (job.display == nullptr) job.display = std::make_unique<DisplayCopy>();
+  job.display->Take(vga);
+  job.fromDisplay = true;
+  QueueJob(slot);
   return true;
 }
 

@@ -13,7 +13,11 @@
 // place.
 //
 // Frames are encoded as PNG by `threads` workers at once (1: on the calling
-// thread); every file has the same bytes whatever the number.
+// thread); every file has the same bytes whatever the number. A frame handed
+// over as the display is a copy of the display (66 KiB) that the worker
+// turns into rows as it encodes them, so the main flow only copies memory
+// and no worker holds a whole picture; frames handed over as RGB are held
+// to at most kFramePoolBytes together (one at least).
 //
 //   FrameDirectoryOutput output;
 //   if (!output.Start("shots/", 640, 480, 48000, 8, &error)) fail(error);
@@ -21,13 +25,18 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/capture/capture_output.h"
+#include "platform/capture/display_frame.h"
 #include "platform/capture/wav_file.h"
+
+// What the RGB frames waiting for the workers may hold together.
+inline constexpr size_t kFramePoolBytes = size_t{256} << 20;
 
 class FrameDirectoryOutput : public CaptureOutput {
  public:
@@ -39,6 +48,8 @@ class FrameDirectoryOutput : public CaptureOutput {
   bool Start(const std::string& directory, int width, int height, int sampleRate, int threads,
              std::string* error);
   bool WriteFrame(const uint8_t* rgb) override;
+  bool TakesDisplay() const override { return true; }
+  bool WriteDisplay(const VgaState& vga) override;
   bool WriteAudio(const int16_t* samples, int frames) override;
   bool Finish(std::string* error) override;
   void Abort() override;
@@ -51,11 +62,18 @@ class FrameDirectoryOutput : public CaptureOutput {
 
  private:
   struct Job {
-    std::vector<uint8_t> rgb;
+    std::vector<uint8_t> rgb;              // a frame given as RGB
+    std::unique_ptr<DisplayCopy> display;  // or, when fromDisplay, the display
+    bool fromDisplay = false;
     uint64_t index = 0;
   };
-  // Encodes and writes one frame into the private directory.
-  bool WriteFrameFile(const uint8_t* rgb, uint64_t index, std::string* error) const;
+  // Encodes and writes one frame into the private directory: `rgb`, or when
+  // it is null the display `frame` was loaded with.
+  bool WriteFrameFile(const uint8_t* rgb, DisplayFrame* frame, uint64_t index,
+                      std::string* error) const;
+  // A free job for a frame of `bytes` held bytes; false after a failure.
+  bool TakeFreeJob(size_t bytes, size_t* slot);
+  void QueueJob(size_t slot);
   void Work();
   // Lets the workers finish what they have; false after any failure.
   bool WaitForWorkers();
@@ -73,6 +91,8 @@ class FrameDirectoryOutput : public CaptureOutput {
   int width_ = 0;
   int height_ = 0;
   uint64_t frames_ = 0;
+  std::unique_ptr<DisplayFrame> frame_;  // without workers, and its copy
+  std::unique_ptr<DisplayCopy> copy_;
   bool failed_ = false;
   int signal_ = 0;
   std::string error_;
@@ -85,6 +105,7 @@ class FrameDirectoryOutput : public CaptureOutput {
   std::vector<size_t> freeJobs_;
   std::deque<size_t> queued_;
   size_t busy_ = 0;
+  size_t heldBytes_ = 0;  // of the RGB frames queued or being encoded
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -72,6 +72,75 @@ bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* 
   return ok;
 }
 
+namespace {
+
+// Encoded bytes on their way to a file: sent whenever a piece is full; the
+// first failed write's errno is kept and the rest is dropped.
+struct FileSink {
+  int fd = -1;
+  std::vector<uint8_t> piece;
+  int failure = 0;
+
+  void Flush() {
+    if (failure == 0 && !piece.empty() && !WriteAll(fd, piece.data(), piece.size())) failure = errno;
+    piece.clear();
+  }
+};
+
+constexpr size_t kPieceBytes = 256 * 1024;
+
+void AppendToFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<FileSink*>(png_get_io_ptr(png));
+  sink->piece.insert(sink->piece.end(), data, data + length);
+  if (sink->piece.size() >= kPieceBytes) sink->Flush();
+}
+
+// Between libpng's set-up and clean-up; false when libpng gave up.
+bool EncodeRowsTo(png_structp png, png_infop info, FileSink* sink, int width, int height,
+                  const std::function<void(int y, uint8_t* pixels)>& row, uint8_t* pixels) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_write_fn(png, sink, AppendToFile, NoFlush);
+  png_set_compression_level(png, kCompressionLevel);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP | PNG_FILTER_SUB);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    row(y, pixels);
+    png_write_row(png, pixels);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+// The settings of EncodePng, row by row (png_write_png writes the rows it is
+// given the same way).
+bool WritePngRowsToFd(int fd, const std::string& name, int width, int height,
+                      const std::function<void(int y, uint8_t* pixels)>& row, std::string* error) {
+  FileSink sink;
+  sink.fd = fd;
+  sink.piece.reserve(kPieceBytes + 65536);
+  std::vector<uint8_t> pixels(3 * static_cast<size_t>(width));
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  const bool ok = png != nullptr && info != nullptr &&
+                  EncodeRowsTo(png, info, &sink, width, height, row, pixels.data());
+  png_destroy_write_struct(&png, &info);
+  if (!ok) {
+    *error = "cannot write " + name + ": PNG encoding failed";
+    return false;
+  }
+  sink.Flush();
+  if (sink.failure != 0) {
+    *error = "cannot write " + name + ": " + std::strerror(sink.failure);
+    return false;
+  }
+  return true;
+}
+
 bool WritePngToFd(int fd, const std::string& name, const uint8_t* rgb, int width, int height,
                   std::string* error) {
   std::vector<uint8_t> encoded;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* 
 // Encodes and writes the picture to an open file; `name` is for the message.
 bool WritePngToFd(int fd, const std::string& name, const uint8_t* rgb, int width, int height,
                   std::string* error);
+
+// Encodes a picture whose rows come one at a time from `row(y, pixels)` (it
+// fills 3 * width bytes) and writes it to an open file in pieces, so that no
+// whole picture is held; the same bytes as WritePngToFd of the whole picture.
+bool WritePngRowsToFd(int fd, const std::string& name, int width, int height,
+                      const std::function<void(int y, uint8_t* pixels)>& row, std::string* error);
 
 // Writes the picture to a new file at `path`, created exclusively (an
 // existing file or link there is an error); false with the reason.
