@@ -91,11 +91,17 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
       "-color_range", "tv", "-colorspace", "bt709", "-color_primaries", "bt709",
       "-color_trc", "bt709"};
   if (options.format == CaptureFormat::kWebm) {
+    // Row threading gives the same bytes on every run for a fixed thread
+    // count, and at 640 pixels wide (two tile columns) about 1.6 times the
+    // speed of tile threads alone.
     arguments.insert(arguments.end(),
                      {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "good",
-                      "-cpu-used", "4", "-row-mt", "0", "-c:a", "libopus", "-b:a", "160k"});
+                      "-cpu-used", "4", "-row-mt", "1", "-c:a", "libopus", "-b:a", "160k"});
   } else {
-    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "18"});
+    // superfast at crf 17 against fast at crf 18, on the show's frames: at
+    // least as close to the source in every plane (PSNR and SSIM), a quarter
+    // of the encoding time, about a third more bytes.
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "superfast", "-crf", "17"});
     if (options.format == CaptureFormat::kMkv) {
       arguments.insert(arguments.end(), {"-c:a", "flac"});
     } else {
