@@ -46,9 +46,9 @@ CaptureFormat FormatOf(const std::string& output) {
 // The text for --help.
 const char* CaptureUsage() {
   return "usage: oxlin-capture [options] OUT\n"
-         "Records the show on a virtual clock, frame-exact and repeatable, as fast as the\n"
-         "computer allows: often faster than real time, slower for large scales and\n"
-         "some encoders.\n"
+         "Records the show on a virtual clock, frame-exact and repeatable. On 8 cores\n"
+         "with the default 8 threads, PNG frames and mp4 or mkv at scales 1 and 2 take\n"
+         "well under a minute; larger scales take longer, webm (VP9) several minutes.\n"
          "  OUT.mp4, OUT.mkv, OUT.webm  a video file, encoded by ffmpeg\n"
          "  OUT/ or an existing directory  PNG frames (frame-00000.png ...) and audio.wav\n"
          "options:\n"
