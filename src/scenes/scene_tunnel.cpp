@@ -13,6 +13,7 @@
 #include "effects/packed_images.h"
 #include "effects/text.h"
 #include "effects/tunnel_layers.h"
+#include "platform/cpu_level.h"
 #include "platform/vga.h"
 #include "scenes/palette_scaling.h"
 #include "scenes/random.h"
@@ -78,10 +79,11 @@ uint16_t MapWord(const uint8_t* map, uint16_t k) {
 // two entries per step, the shifts added to each word as a whole (a carry out
 // of the first entry raises the second). The buffers are held in locals so
 // that the stores do not make the compiler reload them. Steps at 320 and
-// above write below offset 64000 and do not depend on each other, so their
-// texture offsets are formed eight words at a time in 16-bit lanes (the
-// same wrapping addition and masks); the steps below 320, whose pixels wrap
-// to the end of the buffer, go one by one.
+// above write below offset 64000 and do not depend on each other, so from the
+// SSE2 level up their texture offsets are formed eight words at a time in
+// 16-bit lanes (the same wrapping addition and masks); the steps below 320,
+// whose pixels wrap to the end of the buffer, go one by one, as do all steps
+// at the plain level.
 void DrawTunnelWindowSource() {
   const uint8_t* map = TunnelMap;
   const uint8_t* texture = Texture256;
@@ -90,29 +92,31 @@ void DrawTunnelWindowSource() {
   auto shiftV = static_cast<uint16_t>((TunnelShiftV & 0xFFu) * 257u);
   uint16_t scalarFrom = 31998;
 #if defined(__SSE2__)
-  const __m128i shiftULanes = _mm_set1_epi16(static_cast<short>(shiftU));
-  const __m128i shiftVLanes = _mm_set1_epi16(static_cast<short>(shiftV));
-  const __m128i maskU = _mm_set1_epi16(0x7F7F), maskV = _mm_set1_epi16(0x3F3F);
-  for (unsigned o = 320; o < 32000; o += 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + o));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + o + kDepthPlane));
-    a = _mm_and_si128(_mm_add_epi16(a, shiftULanes), maskU);
-    b = _mm_and_si128(_mm_add_epi16(b, shiftVLanes), maskV);
-    // First entries: (b low) * 256 + a low; second: (b high) * 256 + a high.
-    const __m128i first = _mm_or_si128(_mm_slli_epi16(b, 8), _mm_and_si128(a, _mm_set1_epi16(0xFF)));
-    const __m128i second = _mm_or_si128(_mm_and_si128(b, _mm_set1_epi16(static_cast<short>(0xFF00))),
-                                        _mm_srli_epi16(a, 8));
-    uint8_t* pixel = screen + o - 320;
-    for (int half = 0; half < 2; ++half) {
-      const auto firsts = static_cast<uint64_t>(_mm_cvtsi128_si64(half == 0 ? first : _mm_unpackhi_epi64(first, first)));
-      const auto seconds = static_cast<uint64_t>(_mm_cvtsi128_si64(half == 0 ? second : _mm_unpackhi_epi64(second, second)));
-      for (int k = 0; k < 4; ++k) {
-        pixel[8 * half + 2 * k] = texture[static_cast<uint16_t>(firsts >> (16 * k))];
-        pixel[8 * half + 2 * k + 1] = texture[static_cast<uint16_t>(seconds >> (16 * k))];
+  if (ActiveCpuLevel() >= CpuLevel::kSse2) {
+    const __m128i shiftULanes = _mm_set1_epi16(static_cast<short>(shiftU));
+    const __m128i shiftVLanes = _mm_set1_epi16(static_cast<short>(shiftV));
+    const __m128i maskU = _mm_set1_epi16(0x7F7F), maskV = _mm_set1_epi16(0x3F3F);
+    for (unsigned o = 320; o < 32000; o += 16) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + o));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + o + kDepthPlane));
+      a = _mm_and_si128(_mm_add_epi16(a, shiftULanes), maskU);
+      b = _mm_and_si128(_mm_add_epi16(b, shiftVLanes), maskV);
+      // First entries: (b low) * 256 + a low; second: (b high) * 256 + a high.
+      const __m128i first = _mm_or_si128(_mm_slli_epi16(b, 8), _mm_and_si128(a, _mm_set1_epi16(0xFF)));
+      const __m128i second = _mm_or_si128(_mm_and_si128(b, _mm_set1_epi16(static_cast<short>(0xFF00))),
+                                          _mm_srli_epi16(a, 8));
+      uint8_t* pixel = screen + o - 320;
+      for (int half = 0; half < 2; ++half) {
+        const auto firsts = static_cast<uint64_t>(_mm_cvtsi128_si64(half == 0 ? first : _mm_unpackhi_epi64(first, first)));
+        const auto seconds = static_cast<uint64_t>(_mm_cvtsi128_si64(half == 0 ? second : _mm_unpackhi_epi64(second, second)));
+        for (int k = 0; k < 4; ++k) {
+          pixel[8 * half + 2 * k] = texture[static_cast<uint16_t>(firsts >> (16 * k))];
+          pixel[8 * half + 2 * k + 1] = texture[static_cast<uint16_t>(seconds >> (16 * k))];
+        }
       }
     }
+    scalarFrom = 318;
   }
-  scalarFrom = 318;
 #endif
   for (uint16_t o = scalarFrom; o >= 2; o = static_cast<uint16_t>(o - 2)) {
     auto a = static_cast<uint16_t>((MapWord(map, o) + shiftU) & 0x7F7F);
