@@ -49,3 +49,29 @@ inline int32_t DivTruncByPositive(int32_t dividend, int32_t divisor) {
   const auto quotient = static_cast<uint32_t>(product >> (32 + CeilLog2(d)));
   return static_cast<int32_t>((quotient ^ sign) - sign);
 }
+
+// The span widths need a second form: one reciprocal per width serves both
+// texture steps, and it takes a multiplication, not a division, per step.
+//
+//   const double r = SpanReciprocal(width);          // 1 <= width <= kSpanWidths
+//   int32_t du = DivTruncByReciprocal(Sub32(rightU, leftU), r);   // == dividend / width
+//
+// r is (1 + 2^-49) / d rounded to nearest in double precision (IEEE binary64,
+// rounded to nearest, as SSE2 and wasm compute it). Why truncating n * r
+// gives n / d for every 32-bit n: the two roundings (of r and of the product)
+// leave n * r within a factor 1 + 2^-49 (1 +- 2^-53)^2 of n / d, so:
+// - it is never below |n| / d, since 2^-49 exceeds twice 2^-53 and more;
+// - it is at most |n| / d + |n| * 2^-48 / d <= |n| / d + 2^-17, while a
+//   quotient that is not an integer lies at least 1 / d >= 2^-16.00003 below
+//   the next integer; so truncation reaches neither side of n / d.
+// Multiplication rounds symmetrically, so negative dividends truncate toward
+// zero as well; INT32_MIN / 1 stays INT32_MIN.
+inline constexpr int32_t kSpanWidths = 65537;  // every width of a span of 16.16 ends
+
+inline double SpanReciprocal(int32_t divisor) {
+  return (1.0 + 0x1p-49) / static_cast<double>(divisor);
+}
+
+inline int32_t DivTruncByReciprocal(int32_t dividend, double reciprocal) {
+  return static_cast<int32_t>(static_cast<double>(dividend) * reciprocal);
+}

@@ -4,6 +4,7 @@
 
 #include "pipeline/pixel_rules.h"
 #include "pipeline/triangle_scan.h"
+#include "pipeline/triangle_scan_avx2.h"
 #include "pipeline/wide_triangle_scan.h"
 #include "platform/cpu_level.h"
 
@@ -16,6 +17,9 @@ template <typename Rule>
 void Fill(Corner a, Corner b, Corner c) {
 #if OXLIN_HAVE_WIDE_SCAN
   if (ActiveCpuLevel() >= CpuLevel::kAvx512) return triangle_scan::ScanTriangleWide<Rule>(a, b, c);
+#endif
+#if OXLIN_HAVE_AVX2_SCAN
+  if (ActiveCpuLevel() >= CpuLevel::kAvx2) return triangle_scan::ScanTriangleAvx2<Rule>(a, b, c);
 #endif
   triangle_scan::ScanTriangle<Rule, triangle_scan::PortableSpanWriter<Rule>>(a, b, c);
 }

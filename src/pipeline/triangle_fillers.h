@@ -29,5 +29,5 @@ void FillShadeTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x
                        int16_t u1, int16_t v1, int16_t u2, int16_t v2, int16_t u3, int16_t v3);
 
 // The scan converter behind them follows ActiveCpuLevel(): at avx512 the
-// wide one (16 rows at a time, texels by gathers), below it row by row.
-// Both write the same pixels.
+// wide one (16 rows at a time, texels by gathers), at avx2 the spans of 8
+// rows at a time in vectors, below it row by row. All write the same pixels.

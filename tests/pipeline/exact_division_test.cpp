@@ -1,8 +1,8 @@
 // Division by tabled reciprocals against the processor's own division, for
 // every tabled divisor: the dividends where a multiply-and-shift goes wrong
 // if it goes wrong at all (0, around multiples of the divisor, the ends of
-// the 32-bit range) and random ones. Both the one-value form and the 16-lane
-// form of the wide scan converter.
+// the 32-bit range) and random ones. The one-value form, the 16-lane form
+// of the wide scan converter, and the span widths' reciprocal form.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -38,6 +38,19 @@ TEST(ExactDivision, EveryTabledDivisorMatchesTruncatingDivision) {
   for (int32_t d = 1; d <= kReciprocalDivisors; ++d) {
     for (int32_t n : DividendsFor(d, random)) {
       ASSERT_EQ(DivTruncByPositive(n, d), n / d) << n << " / " << d;
+    }
+  }
+}
+
+// The reciprocal form for every span width (d up to 65537), with the same
+// dividends: around multiples of d, where a product that came out a little
+// low would truncate to one less, and the ends of the range.
+TEST(ExactDivision, EverySpanWidthMatchesTruncatingDivisionByReciprocal) {
+  std::mt19937 random(9);
+  for (int32_t d = 1; d <= kSpanWidths; ++d) {
+    const double r = SpanReciprocal(d);
+    for (int32_t n : DividendsFor(d, random)) {
+      ASSERT_EQ(DivTruncByReciprocal(n, r), n / d) << n << " / " << d;
     }
   }
 }
