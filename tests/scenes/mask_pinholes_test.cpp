@@ -125,7 +125,10 @@ class MaskPinholes : public SceneTest {
 };
 
 // Every frame of the scene is drawn again, with the same pose, on a screen
-// that no filler has written.
+// that no filler has written. With the pass's rule kept, some front faces
+// are always too small from where the swinging mask is seen; the mesh
+// holds their see-through pixels to the 12656 (about 16 a frame) that its
+// evened-out faces leave.
 TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
   SongPlayFrom(14, 60);
   std::vector<uint8_t> saved(kPixels);
@@ -147,6 +150,7 @@ TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
               total.inSkippedFaces, total.inDrawnFaces, frames);
   EXPECT_GT(frames, 700) << "the scene runs through positions 15-17";
   EXPECT_EQ(total.inDrawnFaces, 0);
+  EXPECT_LE(total.inSkippedFaces, 12656);
 }
 
 // The search itself, on a picture made by hand: a square of two drawn
