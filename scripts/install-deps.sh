@@ -25,7 +25,7 @@ bench_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev xvfb xauth xdotool imagemagick x11-utils tmux
+  libx11-dev xvfb xauth xdotool imagemagick x11-utils tmux openbox
   libopenmpt-dev openmpt123
   clang libclang-rt-14-dev
   desktop-file-utils

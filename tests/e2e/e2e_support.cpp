@@ -133,7 +133,7 @@ void Xvfb::Kill() {
 // starting at once on a busy machine then wait on each other's lock files
 // for a minute or more. The server tells through -displayfd when it is
 // ready; if the number was taken it exits, and another is tried.
-bool Xvfb::Start() {
+bool Xvfb::Start(const std::string& screen) {
   std::string xvfb = Resolve("Xvfb");
   if (access(xvfb.c_str(), X_OK) != 0) return false;
   static std::mt19937 pick(static_cast<uint32_t>(getpid()) ^
@@ -150,7 +150,7 @@ bool Xvfb::Start() {
     if (pipe2(ready, O_CLOEXEC) != 0) return false;
     int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     pid_ = Spawn({xvfb, ":" + std::to_string(candidate), "-displayfd", std::to_string(ready[1]),
-                  "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                  "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
                  CleanEnvironment({}), devNull, devNull, ready[1]);
     close(ready[1]);
     close(devNull);
@@ -171,6 +171,82 @@ bool Xvfb::Start() {
   if (number.empty()) return false;
   display_ = ":" + number;
   return true;
+}
+
+// Stops the window manager this fixture started.
+WindowManager::~WindowManager() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+// openbox on PATH.
+bool WindowManager::Installed() { return access(Resolve("openbox").c_str(), X_OK) == 0; }
+
+namespace {
+
+// The window that a window property of `window` names (0 when unset).
+Window WindowProperty(Display* connection, Window window, const char* name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  Window value = 0;
+  if (XGetWindowProperty(connection, window, XInternAtom(connection, name, False), 0, 1, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1) {
+    value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return value;
+}
+
+// The window manager owns the screen's selection and has set up the check
+// window that EWMH clients (SDL among them) look for before they ask it
+// for full screen.
+bool ManagesTheScreen(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  Window root = DefaultRootWindow(connection);
+  bool owned = XGetSelectionOwner(connection, XInternAtom(connection, "WM_S0", False)) != None;
+  Window check = WindowProperty(connection, root, "_NET_SUPPORTING_WM_CHECK");
+  bool ready = owned && check != 0 && WindowProperty(connection, check, "_NET_SUPPORTING_WM_CHECK") == check;
+  XCloseDisplay(connection);
+  return ready;
+}
+
+}  // namespace
+
+// Its own configuration (one desktop, no menu, none of the user's key
+// bindings), its log and cache in `directory`.
+bool WindowManager::Start(const std::string& display, const std::string& directory, double seconds) {
+  std::string menu = directory + "/openbox-menu.xml";
+  std::ofstream(menu) << "<openbox_menu xmlns=\"http://openbox.org/3.4/menu\"></openbox_menu>\n";
+  std::string config = directory + "/openbox-rc.xml";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n"
+                           "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                           "  <focus><focusNew>yes</focusNew></focus>\n"
+                           "  <desktops><number>1</number></desktops>\n"
+                           "  <menu><file>" << menu << "</file></menu>\n"
+                           "</openbox_config>\n";
+  int log = open((directory + "/openbox.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_ = Spawn({Resolve("openbox"), "--config-file", config},
+               CleanEnvironment({"DISPLAY=" + display, "XDG_CONFIG_HOME=" + directory,
+                                 "XDG_CACHE_HOME=" + directory}),
+               log, log);
+  close(log);
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    if (ManagesTheScreen(display)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 // Starts a child with its outputs in files.
@@ -322,6 +398,25 @@ unsigned long WaitForWindow(const std::string& display, pid_t pid, double second
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return 0;
+}
+
+// The window's size and its place in root-window co-ordinates.
+bool GetWindowGeometry(const std::string& display, unsigned long window, WindowGeometry* geometry) {
+  // A window that is gone gives an error reply: a failed call, not the end of the test.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  XWindowAttributes attributes;
+  Window child = 0;
+  bool known = XGetWindowAttributes(connection, window, &attributes) != 0 &&
+               XTranslateCoordinates(connection, window, attributes.root, 0, 0, &geometry->x, &geometry->y,
+                                     &child) != 0;
+  if (known) {
+    geometry->width = attributes.width;
+    geometry->height = attributes.height;
+  }
+  XCloseDisplay(connection);
+  return known;
 }
 
 // What a window manager sends when the user closes a window.

@@ -43,7 +43,8 @@ class TestDirectory {
 class Xvfb {
  public:
   ~Xvfb();
-  bool Start();
+  // `screen` is WIDTHxHEIGHTxDEPTH.
+  bool Start(const std::string& screen = "1024x768x24");
   const std::string& Display() const { return display_; }
   // Kills the server at once (SIGKILL), as a crash would end it.
   void Kill();
@@ -51,6 +52,20 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// A window manager (openbox) on a display, as a desktop would have one: it
+// carries out a window's requests for full screen. Stopped by the destructor.
+class WindowManager {
+ public:
+  ~WindowManager();
+  static bool Installed();
+  // Starts it with a configuration of its own in `directory` and waits until
+  // it manages the screen; false after `seconds`.
+  bool Start(const std::string& display, const std::string& directory, double seconds);
+
+ private:
+  pid_t pid_ = -1;
 };
 
 // A child process; killed (and reaped) by the destructor if still running.
@@ -99,6 +114,15 @@ std::string RunTool(const std::vector<std::string>& argv,
 
 // The visible window of process `pid` on `display`, or 0 after `seconds`.
 unsigned long WaitForWindow(const std::string& display, pid_t pid, double seconds);
+// Where a window is on the screen and its size (false when it is gone).
+struct WindowGeometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowGeometry&) const = default;
+};
+bool GetWindowGeometry(const std::string& display, unsigned long window, WindowGeometry* geometry);
 // Sends the window manager's close request (WM_DELETE_WINDOW) to a window.
 bool SendCloseRequest(const std::string& display, unsigned long window);
 // True when a screenshot of the whole screen has a pixel that is not black.

@@ -43,7 +43,7 @@ class OxlinPlayer : public testing::Test {
   void SetUp() override {
     if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
     if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
-    ASSERT_TRUE(xvfb.Start()) << "Xvfb could not be started";
+    ASSERT_TRUE(xvfb.Start(screen)) << "Xvfb could not be started";
   }
   Child StartShow(const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> argv = {OxlinPath()};
@@ -99,6 +99,7 @@ class OxlinPlayer : public testing::Test {
     EXPECT_TRUE(run.IsEmpty());
   }
 
+  std::string screen = "1024x768x24";
   Xvfb xvfb;
   TestDirectory run;
   TestDirectory logs;
@@ -307,6 +308,123 @@ TEST_F(OxlinPlayer, MuteAndTheVolumeKeysSilenceAndRestoreTheSound) {
   EXPECT_FALSE(silent(stretches[1].first, stretches[1].second)) << "unmuted";
   EXPECT_TRUE(silent(stretches[2].first, stretches[2].second)) << "volume at 0 %";
   EXPECT_FALSE(silent(stretches[3].first, stretches[3].second)) << "volume back";
+}
+
+// Full screen is the window manager's to grant: SDL asks for it through the
+// EWMH state _NET_WM_STATE_FULLSCREEN, and without a window manager the
+// window keeps its size. A wide screen shows whether the picture keeps its
+// 4:3 shape in it.
+class OxlinFullScreen : public OxlinPlayer {
+ protected:
+  static constexpr int kScreenWidth = 1920;
+  static constexpr int kScreenHeight = 1080;
+  static constexpr double kChangeSeconds = 30;  // a key until the window has its new size
+
+  void SetUp() override {
+    if (!WindowManager::Installed()) {
+      const char* why = "openbox is not installed (scripts/install-deps.sh --test installs it)";
+      if (std::getenv("CI") != nullptr) FAIL() << why;
+      GTEST_SKIP() << why;
+    }
+    screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    OxlinPlayer::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(manager.Start(xvfb.Display(), logs.Path(), 60)) << ReadFile(logs.Path() + "/openbox.log");
+  }
+  // Polls until the window is `width` x `height`; what it was last.
+  WindowGeometry WaitForSize(unsigned long window, int width, int height, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    WindowGeometry geometry;
+    while (std::chrono::steady_clock::now() < end) {
+      if (GetWindowGeometry(xvfb.Display(), window, &geometry) && geometry.width == width &&
+          geometry.height == height) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return geometry;
+  }
+  WindowGeometry WaitForFullScreen(unsigned long window) {
+    return WaitForSize(window, kScreenWidth, kScreenHeight, kChangeSeconds);
+  }
+  static std::string Text(const WindowGeometry& g) {
+    return std::to_string(g.width) + "x" + std::to_string(g.height) + " at " + std::to_string(g.x) + "," +
+           std::to_string(g.y);
+  }
+
+  const WindowGeometry wholeScreen = {0, 0, kScreenWidth, kScreenHeight};
+  WindowManager manager;
+};
+
+TEST_F(OxlinFullScreen, StartsOverTheWholeScreenWithThePictureInFourByThreeBetweenBlackBands) {
+  Child show = StartShow({"--no-sound", "--fullscreen"});
+  unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kStartSeconds);
+  ASSERT_NE(window, 0u) << show.Errors();
+  WindowGeometry full = WaitForSize(window, kScreenWidth, kScreenHeight, kStartSeconds);
+  ASSERT_EQ(full, wholeScreen) << Text(full);
+
+  // 1440 x 1080 in the middle, 240 black columns on either side.
+  const int pictureWidth = kScreenHeight * 4 / 3;
+  const int left = (kScreenWidth - pictureWidth) / 2;
+  PixelRect lines = LayoutPictureInWindow(kScreenWidth, kScreenHeight, 0xE3).lines;
+  lines.x = left;
+  lines.width = pictureWidth;
+  Shot shot = WaitForPicture(window, lines, 20);
+  ASSERT_EQ(shot.width, kScreenWidth);
+  ASSERT_EQ(shot.height, kScreenHeight);
+  long litInBands = 0;
+  for (int y = 0; y < kScreenHeight; y += 3) {
+    for (int x = 0; x < left; x += 3) {
+      litInBands += shot.Value(x, y) > 0 ? 1 : 0;
+      litInBands += shot.Value(kScreenWidth - 1 - x, y) > 0 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(litInBands, 0);
+  // The default scaling puts every column edge on the even grid of 1440
+  // pixels from column 240 (4.5 screen pixels a column): a picture of any
+  // other width or place would have its edges off that grid.
+  std::vector<double> offsets = EdgeOffsets(shot, lines);
+  ASSERT_GT(offsets.size(), 30u) << "too few edges to judge";
+  std::string figures = std::to_string(offsets.size()) + " edges, mean offset " + std::to_string(Mean(offsets)) +
+                        " px, largest " + std::to_string(Largest(offsets)) + " px";
+  EXPECT_LT(Mean(offsets), 0.12) << figures;
+  EXPECT_LT(Largest(offsets), 0.3) << figures;
+
+  // Out of full screen into the default window (three times the frame).
+  Key(window, "F11");
+  WindowGeometry windowed = WaitForSize(window, 960, 720, kChangeSeconds);
+  EXPECT_EQ(windowed.width, 960) << Text(windowed);
+  EXPECT_EQ(windowed.height, 720) << Text(windowed);
+  EndWithEscape(show, window);
+}
+
+TEST_F(OxlinFullScreen, AltEnterAndF11EachToggleFullScreenAndBackToTheWindowAsItWas) {
+  Child show = StartShow({"--no-sound", "--window", "800x600"});
+  unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kStartSeconds);
+  ASSERT_NE(window, 0u) << show.Errors();
+  WindowGeometry before = WaitForSize(window, 800, 600, kStartSeconds);
+  ASSERT_EQ(before.width, 800) << Text(before);
+  ASSERT_EQ(before.height, 600) << Text(before);
+  for (const char* key : {"alt+Return", "F11"}) {
+    SCOPED_TRACE(key);
+    Key(window, key);
+    WindowGeometry full = WaitForFullScreen(window);
+    EXPECT_EQ(full, wholeScreen) << Text(full);
+    Key(window, key);
+    WindowGeometry back = WaitForSize(window, 800, 600, kChangeSeconds);
+    EXPECT_EQ(back, before) << Text(back) << " after " << Text(before);
+  }
+  // Enter alone is no full-screen key.
+  Key(window, "Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  WindowGeometry still;
+  ASSERT_TRUE(GetWindowGeometry(xvfb.Display(), window, &still));
+  EXPECT_EQ(still, before) << Text(still);
+  // Escape ends the show from full screen too.
+  Key(window, "alt+Return");
+  WindowGeometry full = WaitForFullScreen(window);
+  EXPECT_EQ(full, wholeScreen) << Text(full);
+  EndWithEscape(show, window);
 }
 
 }  // namespace
