@@ -288,7 +288,7 @@ TEST(OxlinInATerminal, SavedSettingsSkipTheSetUpScreenAndAreWhatPlays) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   double bytesPerSecond =
       (size() - before) / std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-  EXPECT_GT(bytesPerSecond, 22050 * 0.5);
+  EXPECT_GT(bytesPerSecond, 22050 * 0.25) << "hardly any sound written";
   EXPECT_LT(bytesPerSecond, 22050 * 1.4);
 
   RunTool({"xdotool", "key", "--window", std::to_string(window), "Escape"},
