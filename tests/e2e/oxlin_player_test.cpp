@@ -76,20 +76,40 @@ class OxlinPlayer : public testing::Test {
     unlink(path.c_str());
     return shot;
   }
-  // Screenshots until the picture inside `rect` is more than faintly lit.
+  // The picture inside `rect` is more than faintly lit.
+  static bool Lit(const Shot& shot, const PixelRect& rect) {
+    if (shot.width < rect.x + rect.width || shot.height < rect.y + rect.height) return false;
+    long lit = 0;
+    for (int y = rect.y; y < rect.y + rect.height; y += 5) {
+      for (int x = rect.x; x < rect.x + rect.width; x += 5) lit += shot.Value(x, y) > 120 ? 1 : 0;
+    }
+    return lit > static_cast<long>(rect.width) * rect.height / 25 / 10;
+  }
+  // Screenshots until the picture inside `rect` is lit.
   Shot WaitForPicture(unsigned long window, const PixelRect& rect, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     Shot shot;
     while (std::chrono::steady_clock::now() < end) {
       shot = WindowShot(window);
-      if (shot.width < rect.x + rect.width || shot.height < rect.y + rect.height) continue;
-      long lit = 0;
-      for (int y = rect.y; y < rect.y + rect.height; y += 5) {
-        for (int x = rect.x; x < rect.x + rect.width; x += 5) lit += shot.Value(x, y) > 120 ? 1 : 0;
-      }
-      if (lit > static_cast<long>(rect.width) * rect.height / 25 / 10) return shot;
+      if (Lit(shot, rect)) return shot;
     }
     return shot;
+  }
+  // Pauses the show on a lit picture: the titles fade to black between
+  // them, and on a loaded machine a key can arrive a fade later than the
+  // screenshot that found the picture lit.
+  bool PauseOnAPicture(unsigned long window, const PixelRect& rect) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      WaitForPicture(window, rect, 12);
+      Key(window, "p");
+      for (int look = 0; look < 20 && X({"xdotool", "getwindowname", std::to_string(window)}) != "oxlin (paused)\n";
+           ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      if (Lit(WindowShot(window), rect)) return true;
+      Key(window, "p");
+    }
+    return false;
   }
   void EndWithEscape(Child& show, unsigned long window) {
     Key(window, "Escape");
@@ -212,7 +232,7 @@ TEST_F(OxlinPlayer, F12SavesTheMonitorFrameInANewFileNeverThroughALink) {
   Child show = StartShow({"--no-sound", "--window", "800x600"}, {"XDG_PICTURES_DIR=" + pictures});
   unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kStartSeconds);
   ASSERT_NE(window, 0u) << show.Errors();
-  WaitForPicture(window, LayoutPictureInWindow(800, 600, 0xE3).lines, 12);
+  ASSERT_TRUE(PauseOnAPicture(window, LayoutPictureInWindow(800, 600, 0xE3).lines));
   Key(window, "F12");
   std::string saved;
   for (int wait = 0; wait < 100 && saved.empty(); ++wait) {
