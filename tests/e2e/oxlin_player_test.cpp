@@ -38,6 +38,8 @@ struct Shot {
   }
 };
 
+std::vector<double> EdgeOffsets(const Shot& shot, const PixelRect& lines);
+
 class OxlinPlayer : public testing::Test {
  protected:
   void SetUp() override {
@@ -93,6 +95,16 @@ class OxlinPlayer : public testing::Test {
       shot = WindowShot(window);
       if (Lit(shot, rect)) return shot;
     }
+    return shot;
+  }
+  // A lit picture with enough clear column edges to judge their places:
+  // the titles fade in and out, and a screenshot in a fade has few.
+  Shot WaitForEdges(unsigned long window, const PixelRect& lines, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Shot shot;
+    do {
+      shot = WaitForPicture(window, lines, seconds);
+    } while (EdgeOffsets(shot, lines).size() <= 30 && std::chrono::steady_clock::now() < end);
     return shot;
   }
   // Pauses the show on a lit picture: the titles fade to black between
@@ -182,7 +194,7 @@ TEST_P(OxlinScaling, ColumnsAreEvenInSharpAndIntegerButNotInNearest) {
   ASSERT_NE(window, 0u) << show.Errors();
   // The show runs with 480-line sync from its first picture on.
   WindowLayout layout = LayoutPictureInWindow(c.width, c.height, 0xE3, scaling);
-  Shot shot = WaitForPicture(window, layout.lines, 12);
+  Shot shot = WaitForEdges(window, layout.lines, 12);
   ASSERT_EQ(shot.width, c.width);
   ASSERT_EQ(shot.height, c.height);
   // Black outside the lines (bars and the 480-line bands).
@@ -389,7 +401,7 @@ TEST_F(OxlinFullScreen, StartsOverTheWholeScreenWithThePictureInFourByThreeBetwe
   PixelRect lines = LayoutPictureInWindow(kScreenWidth, kScreenHeight, 0xE3).lines;
   lines.x = left;
   lines.width = pictureWidth;
-  Shot shot = WaitForPicture(window, lines, 20);
+  Shot shot = WaitForEdges(window, lines, 20);
   ASSERT_EQ(shot.width, kScreenWidth);
   ASSERT_EQ(shot.height, kScreenHeight);
   long litInBands = 0;
