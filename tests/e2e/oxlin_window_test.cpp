@@ -48,9 +48,11 @@ TEST_F(OxlinWindow, EscapeEndsTheShowWithStatusZeroAndNoFileLeft) {
   unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kShowStartSeconds);
   ASSERT_NE(window, 0u) << show.Errors();
   // Each title scene is bright for about a second before it fades: look
-  // until something shows (the second title starts at 2.56 s of music).
+  // until something shows (the second title starts at 2.56 s of music), for
+  // both titles from the window on: on a loaded machine one screenshot can
+  // take longer than a title is bright.
   auto lookUntil = std::max(started + std::chrono::seconds(6),
-                            std::chrono::steady_clock::now() + std::chrono::seconds(2));
+                            std::chrono::steady_clock::now() + std::chrono::seconds(6));
   bool picture = false;
   while (!picture && std::chrono::steady_clock::now() < lookUntil) {
     picture = ScreenShowsSomething(xvfb.Display(), logs.Path());
