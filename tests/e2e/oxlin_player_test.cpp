@@ -376,9 +376,18 @@ class OxlinFullScreen : public OxlinPlayer {
     }
     return geometry;
   }
-  WindowGeometry WaitForFullScreen(unsigned long window) {
-    return WaitForSize(window, kScreenWidth, kScreenHeight, kChangeSeconds);
+  // Polls until the window is exactly at `wanted` (a window manager can
+  // resize before it moves); what it was last.
+  WindowGeometry WaitForGeometry(unsigned long window, const WindowGeometry& wanted) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kChangeSeconds);
+    WindowGeometry geometry;
+    while (std::chrono::steady_clock::now() < end) {
+      if (GetWindowGeometry(xvfb.Display(), window, &geometry) && geometry == wanted) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return geometry;
   }
+  WindowGeometry WaitForFullScreen(unsigned long window) { return WaitForGeometry(window, wholeScreen); }
   static std::string Text(const WindowGeometry& g) {
     return std::to_string(g.width) + "x" + std::to_string(g.height) + " at " + std::to_string(g.x) + "," +
            std::to_string(g.y);
@@ -393,6 +402,7 @@ TEST_F(OxlinFullScreen, StartsOverTheWholeScreenWithThePictureInFourByThreeBetwe
   unsigned long window = WaitForWindow(xvfb.Display(), show.Pid(), kStartSeconds);
   ASSERT_NE(window, 0u) << show.Errors();
   WindowGeometry full = WaitForSize(window, kScreenWidth, kScreenHeight, kStartSeconds);
+  if (full != wholeScreen) full = WaitForFullScreen(window);
   ASSERT_EQ(full, wholeScreen) << Text(full);
 
   // 1440 x 1080 in the middle, 240 black columns on either side.
@@ -443,7 +453,7 @@ TEST_F(OxlinFullScreen, AltEnterAndF11EachToggleFullScreenAndBackToTheWindowAsIt
     WindowGeometry full = WaitForFullScreen(window);
     EXPECT_EQ(full, wholeScreen) << Text(full);
     Key(window, key);
-    WindowGeometry back = WaitForSize(window, 800, 600, kChangeSeconds);
+    WindowGeometry back = WaitForGeometry(window, before);
     EXPECT_EQ(back, before) << Text(back) << " after " << Text(before);
   }
   // Enter alone is no full-screen key.
