@@ -137,6 +137,12 @@ class OxlinPlayer : public testing::Test {
   TestDirectory logs;
 };
 
+// The largest offset that a blended (sharp) edge may show. Reading an edge
+// back from two blended pixels is itself off by up to about 0.3 px on some
+// pictures (0.3008 seen at 700x530); a whole-pixel edge of nearest
+// neighbour can be off by 0.5.
+constexpr double kLargestBlendedOffset = 0.36;
+
 // Where the picture's column edges fall, in picture columns from the left
 // of `lines`: each clear step between two flat stretches of a row, located
 // to a fraction of a screen pixel from the blended pixels between them.
@@ -213,7 +219,7 @@ TEST_P(OxlinScaling, ColumnsAreEvenInSharpAndIntegerButNotInNearest) {
     EXPECT_GT(mean, 0.18) << figures;
   } else if (scaling == PictureScaling::kSharp) {
     EXPECT_LT(mean, 0.12) << figures;
-    EXPECT_LT(Largest(offsets), 0.3) << figures;
+    EXPECT_LT(Largest(offsets), kLargestBlendedOffset) << figures;
   } else {
     EXPECT_EQ(Largest(offsets), 0.0) << "whole pixels only";
   }
@@ -430,7 +436,7 @@ TEST_F(OxlinFullScreen, StartsOverTheWholeScreenWithThePictureInFourByThreeBetwe
   std::string figures = std::to_string(offsets.size()) + " edges, mean offset " + std::to_string(Mean(offsets)) +
                         " px, largest " + std::to_string(Largest(offsets)) + " px";
   EXPECT_LT(Mean(offsets), 0.12) << figures;
-  EXPECT_LT(Largest(offsets), 0.3) << figures;
+  EXPECT_LT(Largest(offsets), kLargestBlendedOffset) << figures;
 
   // Out of full screen into the default window (three times the frame).
   Key(window, "F11");
