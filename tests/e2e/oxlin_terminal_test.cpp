@@ -94,6 +94,16 @@ std::string WriteShowScript(const std::string& logs, const std::string& run, con
   return script;
 }
 
+// Why the terminal tests cannot run here, or nothing when they can.
+std::string WhatTheseTestsLack() {
+  if (!ProgramsBuilt()) return "oxlin is not built (content files or sound system missing)";
+  if (!ScenesPresent()) return "needs the scenes: without them the show ends at once";
+  int status = 0;
+  RunTool({"tmux", "-V"}, CleanEnvironment({}), &status);
+  if (status != 0) return "tmux is not installed";
+  return {};
+}
+
 // Waits until the script has written the terminal's settings after the run.
 void WaitForTheEnd(const std::string& logs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -103,11 +113,9 @@ void WaitForTheEnd(const std::string& logs) {
 }
 
 TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
-  if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
-  if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
+  const std::string missing = WhatTheseTestsLack();
+  if (!missing.empty()) GTEST_SKIP() << missing;
   int status = 0;
-  RunTool({"tmux", "-V"}, CleanEnvironment({}), &status);
-  if (status != 0) GTEST_SKIP() << "tmux is not installed";
   Xvfb xvfb;
   ASSERT_TRUE(xvfb.Start()) << "Xvfb could not be started";
   TestDirectory run;
@@ -149,11 +157,9 @@ TEST(OxlinInATerminal, DrawsTheTextScreensAndGivesTheTerminalBackAsItWas) {
 // the terminal is back (the alternate screen took the line with it before).
 // The same for a named device that cannot be opened, with the screen skipped.
 TEST(OxlinInATerminal, TheReasonForPlayingWithoutSoundStaysOnTheNormalScreen) {
-  if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
-  if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
+  const std::string missing = WhatTheseTestsLack();
+  if (!missing.empty()) GTEST_SKIP() << missing;
   int status = 0;
-  RunTool({"tmux", "-V"}, CleanEnvironment({}), &status);
-  if (status != 0) GTEST_SKIP() << "tmux is not installed";
   struct Case {
     const char* audioDriver;
     std::vector<std::string> arguments;
@@ -257,11 +263,9 @@ bool WaitForFields(Tmux& tmux, const Fields& fields, double seconds) {
 // mono at 11025 Hz (22050 bytes a second), not the default stereo 48000 Hz
 // (192000), nor either of them alone (44100 or 96000).
 TEST(OxlinInATerminal, SavedSettingsSkipTheSetUpScreenAndAreWhatPlays) {
-  if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
-  if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
+  const std::string missing = WhatTheseTestsLack();
+  if (!missing.empty()) GTEST_SKIP() << missing;
   int status = 0;
-  RunTool({"tmux", "-V"}, CleanEnvironment({}), &status);
-  if (status != 0) GTEST_SKIP() << "tmux is not installed";
   Xvfb xvfb;
   ASSERT_TRUE(xvfb.Start()) << "Xvfb could not be started";
   TestDirectory run;
@@ -302,11 +306,9 @@ TEST(OxlinInATerminal, SavedSettingsSkipTheSetUpScreenAndAreWhatPlays) {
 // --setup asks again, starting from the saved choices; Enter saves what is
 // chosen then, Escape leaves the file as it was (and plays the saved choice).
 TEST(OxlinInATerminal, SetUpStartsFromTheSavedChoicesAndOnlyEnterSavesTheChange) {
-  if (!ProgramsBuilt()) GTEST_SKIP() << "oxlin is not built (content files or sound system missing)";
-  if (!ScenesPresent()) GTEST_SKIP() << "needs the scenes: without them the show ends at once";
+  const std::string missing = WhatTheseTestsLack();
+  if (!missing.empty()) GTEST_SKIP() << missing;
   int status = 0;
-  RunTool({"tmux", "-V"}, CleanEnvironment({}), &status);
-  if (status != 0) GTEST_SKIP() << "tmux is not installed";
   const Fields saved = {{"Output", "Default device (dummy)"},
                         {"Mixing rate", "11025 Hz"},
                         {"Output mode", "Mono"},
