@@ -26,6 +26,15 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp png) { (void)png; }
 
+// The one kind of image every writer here makes: 8-bit RGB, not interlaced,
+// with the compression above.
+void DescribeRgbImage(png_structp png, png_infop info, int width, int height) {
+  png_set_compression_level(png, kCompressionLevel);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP | PNG_FILTER_SUB);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+}
+
 // Writes all of `data`; false with errno set.
 bool WriteAll(int fd, const uint8_t* data, size_t length) {
   while (length > 0) {
@@ -55,11 +64,7 @@ bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>* 
       ok = false;
     } else {
       png_set_write_fn(png, out, AppendToVector, NoFlush);
-      png_set_compression_level(png, kCompressionLevel);
-      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP | PNG_FILTER_SUB);
-      png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                   PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                   PNG_FILTER_TYPE_BASE);
+      DescribeRgbImage(png, info, width, height);
       for (int y = 0; y < height; ++y) {
         rows[static_cast<size_t>(y)] =
             const_cast<png_bytep>(rgb + 3 * static_cast<size_t>(width) * static_cast<size_t>(y));
@@ -100,11 +105,7 @@ bool EncodeRowsTo(png_structp png, png_infop info, FileSink* sink, int width, in
                   const std::function<void(int y, uint8_t* pixels)>& row, uint8_t* pixels) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_set_write_fn(png, sink, AppendToFile, NoFlush);
-  png_set_compression_level(png, kCompressionLevel);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP | PNG_FILTER_SUB);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-               PNG_FILTER_TYPE_BASE);
+  DescribeRgbImage(png, info, width, height);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     row(y, pixels);
