@@ -102,16 +102,19 @@ bool ParseSeekTarget(std::string_view text, SeekTarget* target, std::string* err
   return true;
 }
 
-// Minutes, seconds and hundredths, rounded down.
-std::string ShowLengthText() {
-  const uint64_t hundredths = kShowLength / (kNanosecondsPerSecond / 100);
-  char text[32];
-  std::snprintf(text, sizeof text, "%llu:%02llu.%02llu",
-                static_cast<unsigned long long>(hundredths / 6000),
-                static_cast<unsigned long long>(hundredths / 100 % 60),
-                static_cast<unsigned long long>(hundredths % 100));
+std::string ShowTimeText(uint64_t nanoseconds, int fractionDigits) {
+  uint64_t perSecond = 1;
+  for (int digit = 0; digit < fractionDigits; ++digit) perSecond *= 10;
+  const uint64_t units = nanoseconds / (kNanosecondsPerSecond / perSecond);
+  char text[48];
+  std::snprintf(text, sizeof text, "%llu:%02llu.%0*llu", static_cast<unsigned long long>(units / perSecond / 60),
+                static_cast<unsigned long long>(units / perSecond % 60), fractionDigits,
+                static_cast<unsigned long long>(units % perSecond));
   return text;
 }
+
+// Hundredths, so that the text read back as a start is still inside the show.
+std::string ShowLengthText() { return ShowTimeText(kShowLength, 2); }
 
 void ShowSceneBegins(int scene) {
   currentScene = scene;

@@ -52,8 +52,12 @@ struct SeekTarget {
 // reason then names the show's length). False with a one-line reason.
 bool ParseSeekTarget(std::string_view text, SeekTarget* target, std::string* error);
 
-// The show's length as the command lines write times: "2:15.56".
+// The show's length as the command lines write times: "2:15.54".
 std::string ShowLengthText();
+
+// "m:ss" with `fractionDigits` (1 to 9) decimals for a time in nanoseconds,
+// rounded down: ShowTimeText(65'190'000'000, 1) is "1:05.1".
+std::string ShowTimeText(uint64_t nanoseconds, int fractionDigits);
 
 // Whole or decimal seconds, as above without minutes, in nanoseconds; false
 // for anything else. Zero is accepted here; callers that need more say so.

@@ -79,6 +79,14 @@ TEST(SeekTarget, ATimeAtOrPastTheEndOfTheShowIsRefusedWithItsLength) {
   EXPECT_TRUE(ParseSeekTarget("sphere", &target, &error)) << "a scene always comes";
 }
 
+TEST(ShowTimeText, MinutesSecondsAndTheAskedDecimalsRoundedDown) {
+  EXPECT_EQ(ShowTimeText(0, 2), "0:00.00");
+  EXPECT_EQ(ShowTimeText(5'070'000'000, 2), "0:05.07");
+  EXPECT_EQ(ShowTimeText(135'549'059'000, 2), "2:15.54");
+  EXPECT_EQ(ShowTimeText(134'999'999'999, 1), "2:14.9");
+  EXPECT_EQ(ShowTimeText(3'600'000'000'000, 3), "60:00.000");
+}
+
 // A host that sees the scene hook.
 class SceneWatchingHost : public VirtualClockHost {
  public:

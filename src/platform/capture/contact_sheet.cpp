@@ -9,6 +9,7 @@
 
 #include "platform/capture/pixel_font.h"
 #include "platform/capture/png_file.h"
+#include "platform/show_seek.h"
 
 namespace {
 
@@ -68,13 +69,4 @@ bool ContactSheet::Write(std::string* error) {
   return true;
 }
 
-// Minutes, seconds and tenths of a show time.
-std::string FormatShowTime(uint64_t nanoseconds) {
-  uint64_t tenths = nanoseconds / 100'000'000;
-  char text[32];
-  std::snprintf(text, sizeof text, "%llu:%02llu.%llu",
-                static_cast<unsigned long long>(tenths / 600),
-                static_cast<unsigned long long>(tenths / 10 % 60),
-                static_cast<unsigned long long>(tenths % 10));
-  return text;
-}
+std::string FormatShowTime(uint64_t nanoseconds) { return ShowTimeText(nanoseconds, 1); }
