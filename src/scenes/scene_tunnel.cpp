@@ -2,6 +2,7 @@
 // display, seen through a window that drifts along an ellipse, with one
 // greeting glowing over it every four rows from position 12 on, then a fade
 // to black after the 44th.
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -81,9 +82,9 @@ uint16_t MapWord(const uint8_t* map, uint16_t k) {
 // that the stores do not make the compiler reload them. Steps at 320 and
 // above write below offset 64000 and do not depend on each other, so from the
 // SSE2 level up their texture offsets are formed eight words at a time in
-// 16-bit lanes (the same wrapping addition and masks); the steps below 320,
-// whose pixels wrap to the end of the buffer, go one by one, as do all steps
-// at the plain level.
+// 16-bit lanes (the same wrapping addition and masks), and at the plain
+// level four at a time in 64-bit words; the steps below 320, whose pixels
+// wrap to the end of the buffer, go one by one.
 void DrawTunnelWindowSource() {
   const uint8_t* map = TunnelMap;
   const uint8_t* texture = Texture256;
@@ -118,6 +119,32 @@ void DrawTunnelWindowSource() {
     scalarFrom = 318;
   }
 #endif
+  if constexpr (std::endian::native == std::endian::little) {
+    // The plain level's form of the same steps: four map words at a time in
+    // one 64-bit word. The masks keep only bits 0-14 of each 16-bit sum, and
+    // those never depend on a neighbouring word, so the sums are taken on
+    // the words' low 15 bits and nothing carries across.
+    if (scalarFrom > 318) {
+      constexpr uint64_t kLow15 = 0x7FFF7FFF7FFF7FFFu, kLowBytes = 0x00FF00FF00FF00FFu;
+      const uint64_t shiftsU = (shiftU & 0x7FFFu) * 0x0001000100010001u;
+      const uint64_t shiftsV = (shiftV & 0x7FFFu) * 0x0001000100010001u;
+      for (unsigned o = 320; o < 32000; o += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, map + o, 8);
+        std::memcpy(&b, map + o + kDepthPlane, 8);
+        a = ((a & kLow15) + shiftsU) & 0x7F7F7F7F7F7F7F7Fu;
+        b = ((b & kLow15) + shiftsV) & 0x3F3F3F3F3F3F3F3Fu;
+        const uint64_t firsts = ((b & kLowBytes) << 8) | (a & kLowBytes);
+        const uint64_t seconds = (b & ~kLowBytes) | ((a >> 8) & kLowBytes);
+        uint8_t* pixel = screen + o - 320;
+        for (int k = 0; k < 4; ++k) {
+          pixel[2 * k] = texture[static_cast<uint16_t>(firsts >> (16 * k))];
+          pixel[2 * k + 1] = texture[static_cast<uint16_t>(seconds >> (16 * k))];
+        }
+      }
+      scalarFrom = 318;
+    }
+  }
   for (uint16_t o = scalarFrom; o >= 2; o = static_cast<uint16_t>(o - 2)) {
     auto a = static_cast<uint16_t>((MapWord(map, o) + shiftU) & 0x7F7F);
     auto b = static_cast<uint16_t>((MapWord(map, static_cast<uint16_t>(o + kDepthPlane)) + shiftV) & 0x3F3F);
