@@ -30,4 +30,5 @@ void FillShadeTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x
 
 // The scan converter behind them follows ActiveCpuLevel(): at avx512 the
 // wide one (16 rows at a time, texels by gathers), at avx2 the spans of 8
-// rows at a time in vectors, below it row by row. All write the same pixels.
+// rows at a time in vectors, drawn column by column across the 8 rows, below
+// it row by row. All write the same pixels.

@@ -1,9 +1,12 @@
 // The scan converter with AVX2: the spans of 8 rows at a time worked out in
 // vectors (edges, ends, clipping, and the two texture steps of each row by
-// one reciprocal of its width), then each span's pixels one by one as the
-// row-by-row scan draws them. Row by row, a span's set-up waits for the
-// division of its width and the previous span's last pixel; here eight
-// rows' set-ups are a few vector instructions without branches.
+// one reciprocal of its width), then drawn column by column across the 8
+// rows: the k-th pixel of every span of the block at once, a row whose span
+// is shorter storing into a sink instead. Row by row, every span's last
+// pixel is a mispredicted branch and a span's set-up waits for it; here a
+// block of rows has one such branch, and its set-up is a few vector
+// instructions without branches. A face draws each pixel once, so the order
+// of its stores does not matter.
 //
 //   if (ActiveCpuLevel() >= CpuLevel::kAvx2) ScanTriangleAvx2<Texel128Rule>(a, b, c);
 //
@@ -45,6 +48,16 @@ OXLIN_AVX2_SCAN_TARGET inline __m256i RoundLanesToPixel8(__m256i x) {
                           _mm256_and_si256(_mm256_srai_epi32(x, 15), _mm256_set1_epi32(1)));
 }
 
+// The largest of 8 lanes.
+OXLIN_AVX2_SCAN_TARGET inline int32_t LargestLane8(__m256i x) {
+  x = _mm256_max_epi32(x, _mm256_shuffle_epi32(x, _MM_SHUFFLE(1, 0, 3, 2)));
+  x = _mm256_max_epi32(x, _mm256_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm256_cvtsi256_si32(_mm256_max_epi32(x, _mm256_permute2x128_si256(x, x, 1)));
+}
+
+// Where a column's store goes for a row without a pixel in that column.
+inline uint8_t ColumnSink[64];
+
 // Sort, reject, then rows y1..y3 (at most to row 199), 8 at a time.
 template <typename Rule>
 OXLIN_AVX2_SCAN_TARGET __attribute__((flatten)) void ScanTriangleAvx2(Corner c1, Corner c2, Corner c3) {
@@ -58,7 +71,9 @@ OXLIN_AVX2_SCAN_TARGET __attribute__((flatten)) void ScanTriangleAvx2(Corner c1,
   const __m256d nudge = _mm256_set1_pd(1.0 + 0x1p-49);  // SpanReciprocal's numerator
   const uint8_t* texture = Rule::Texture();
   const int32_t yFrom = std::max<int32_t>(c1.y, 0), yTo = std::min<int32_t>(c3.y, kLastRow);
-  alignas(32) int32_t first[8], count[8], u[8], v[8], du[8], dv[8];
+  const __m256i sink = _mm256_set1_epi64x(static_cast<int64_t>(reinterpret_cast<uintptr_t>(ColumnSink)));
+  alignas(32) uint64_t target[8];
+  alignas(32) uint32_t address[8];
   for (int32_t y0 = yFrom; y0 <= yTo; y0 += 8) {
     // Row y0 + i is k = y0 - y1 + i steps down the long edge; of the short
     // edges' steps, min(k, y2 - y1) are on the first.
@@ -89,18 +104,38 @@ OXLIN_AVX2_SCAN_TARGET __attribute__((flatten)) void ScanTriangleAvx2(Corner c1,
     const __m256i spanFirst = _mm256_max_epi32(xl, _mm256_setzero_si256());
     const __m256i spanLast = _mm256_min_epi32(xr, _mm256_set1_epi32(kLastColumn));
     const __m256i skipped = _mm256_sub_epi32(spanFirst, xl);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(first), spanFirst);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(count), _mm256_add_epi32(_mm256_sub_epi32(spanLast, spanFirst), one));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(u), _mm256_add_epi32(leftU, _mm256_mullo_epi32(stepU, skipped)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(v), _mm256_add_epi32(leftV, _mm256_mullo_epi32(stepV, skipped)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(du), stepU);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(dv), stepV);
-    uint8_t* block = ScreenBuffer + 320 * y0;
-    const int32_t rows = std::min(yTo - y0 + 1, 8);
-    for (int32_t i = 0; i < rows; ++i) {
-      if (count[i] > 0) {
-        PortableSpanWriter<Rule>::Draw(texture, block + 320 * i + first[i], count[i], u[i], v[i], du[i], dv[i]);
+    // Rows past the face's last have no pixels; nor has a span with
+    // nothing on the screen (its count is 0 or less).
+    const __m256i inBlock = _mm256_cmpgt_epi32(_mm256_set1_epi32(yTo - y0 + 1), lanes);
+    const __m256i count = _mm256_and_si256(inBlock, _mm256_add_epi32(_mm256_sub_epi32(spanLast, spanFirst), one));
+    __m256i u = _mm256_add_epi32(leftU, _mm256_mullo_epi32(stepU, skipped));
+    __m256i v = _mm256_add_epi32(leftV, _mm256_mullo_epi32(stepV, skipped));
+    const int32_t columns = LargestLane8(count);
+    // Each row's first pixel's address, 4 rows per vector of 64-bit lanes.
+    const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(lanes, _mm256_set1_epi32(320)), spanFirst);
+    const __m256i block = _mm256_set1_epi64x(static_cast<int64_t>(reinterpret_cast<uintptr_t>(ScreenBuffer + 320 * y0)));
+    __m256i at0 = _mm256_add_epi64(block, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(offsets)));
+    __m256i at1 = _mm256_add_epi64(block, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(offsets, 1)));
+    for (int32_t column = 0; column < columns; ++column) {
+      const __m256i drawn = _mm256_cmpgt_epi32(count, _mm256_set1_epi32(column));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(target),
+                         _mm256_blendv_epi8(sink, at0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(drawn))));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(target + 4),
+                         _mm256_blendv_epi8(sink, at1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(drawn, 1))));
+      // The texel address before the old pixel is added and the mask taken.
+      _mm256_store_si256(reinterpret_cast<__m256i*>(address),
+                         _mm256_add_epi32(_mm256_slli_epi32(_mm256_srai_epi32(v, 16), Rule::kRowShift),
+                                          _mm256_srai_epi32(u, 16)));
+      for (int i = 0; i < 8; ++i) {
+        auto* pixel = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(target[i]));
+        uint32_t t = address[i];
+        if constexpr (Rule::kAddsOldPixel) t += *pixel;
+        *pixel = static_cast<uint8_t>(texture[t & Rule::kAddressMask] + Rule::kBias);
       }
+      u = _mm256_add_epi32(u, stepU);
+      v = _mm256_add_epi32(v, stepV);
+      at0 = _mm256_add_epi64(at0, _mm256_set1_epi64x(1));
+      at1 = _mm256_add_epi64(at1, _mm256_set1_epi64x(1));
     }
   }
 }

@@ -94,6 +94,35 @@ TEST_P(TriangleFillers, RightClippedSpan) {
   for (int x = 315; x <= 319; ++x) EXPECT_EQ(Pixel(x, 10), expected[x - 315]) << "x " << x;
 }
 
+// Eight rows of one face, the first three wholly left of the screen (then,
+// mirrored, right of it), between rows that are drawn: which pixels are
+// drawn, and with each rule the pixels the reference draws.
+TEST_P(TriangleFillers, RowsOffTheScreenAmongDrawnRows) {
+  const Triangle leftward{-6, 20, -6, 27, 8, 27, 0, 0, 0, 0, 0, 0};
+  const Triangle rightward{325, 40, 325, 47, 311, 47, 0, 0, 0, 0, 0, 0};
+  Fill(FillTexTriangle256, leftward);
+  Fill(FillTexTriangle256, rightward);
+  EXPECT_EQ(Drawn(), Spans({{23, 0, 0}, {24, 0, 2}, {25, 0, 4}, {26, 0, 6}, {27, 0, 8},
+                            {43, 319, 319}, {44, 317, 319}, {45, 315, 319}, {46, 313, 319}, {47, 311, 319}}));
+
+  for (int i = 0; i < kTexture128Bytes; ++i) Texture128[i] = static_cast<uint8_t>(i * 7 + (i >> 7));
+  for (int i = 0; i < kImageBufferBytes; ++i) ScreenBuffer[i] = static_cast<uint8_t>(i * 13);
+  std::vector<uint8_t> expected(ScreenBuffer, ScreenBuffer + kImageBufferBytes);
+  const std::pair<PixelRule, Filler> rules[] = {{PixelRule::kTexel128, FillTexTriangle128},
+                                                {PixelRule::kTexel256, FillTexTriangle256},
+                                                {PixelRule::kShade, FillShadeTriangle}};
+  for (const auto& [rule, filler] : rules) {
+    for (Triangle t : {leftward, rightward}) {
+      t.u1 = 3, t.v1 = 90, t.u2 = 120, t.v2 = 7, t.u3 = 64, t.v3 = 127;
+      Fill(filler, t);
+      ReferenceFill(rule, expected.data(), t.x1, t.y1, t.x2, t.y2, t.x3, t.y3, t.u1, t.v1, t.u2, t.v2,
+                    t.u3, t.v3);
+    }
+    ASSERT_EQ(std::memcmp(ScreenBuffer, expected.data(), kImageBufferBytes), 0)
+        << "rule " << static_cast<int>(rule);
+  }
+}
+
 TEST_P(TriangleFillers, RowsBelowTheScreenAreNotDrawn) {
   Fill(FillTexTriangle256, {2, 198, 6, 198, 2, 203, 0, 0, 0, 0, 0, 0});
   std::set<int> rows;
