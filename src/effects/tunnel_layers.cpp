@@ -9,6 +9,7 @@
 // would put it.
 #include "effects/tunnel_layers.h"
 
+#include <bit>
 #include <cstring>
 
 // The SSE2 loops need nothing that the browser build's SSE2 emulation on
@@ -240,17 +241,66 @@ void RowIndicesPlain(const uint8_t* map, unsigned q, uint16_t shift, uint16_t la
   }
 }
 
-// Each row's indices, then its texels.
+// MaskedCoordinates of four map words at once, one per 16-bit lane of a
+// 64-bit word (little-endian). Each lane's top bit is set before the
+// subtraction and the shift's cleared, so no lane borrows from the next;
+// the top bit does not reach the bits the mask keeps.
+inline uint64_t MaskedCoordinates4(const uint8_t* map, unsigned k, uint64_t shifts) {
+  uint64_t words;
+  std::memcpy(&words, map + k, 8);
+  return ((words | 0x8000800080008000u) - shifts) & 0x3F3F3F3F3F3F3F3Fu;
+}
+
+// FirstIndex and SecondIndex in each 16-bit lane of masked coordinates.
+inline uint64_t FirstIndex4(uint64_t a, uint64_t b) {
+  return ((b & 0x003F003F003F003Fu) << 6) | (a & 0x003F003F003F003Fu);
+}
+inline uint64_t SecondIndex4(uint64_t a, uint64_t b) {
+  return ((b >> 2) & 0x0FC00FC00FC00FC0u) | ((a >> 8) & 0x003F003F003F003Fu);
+}
+
+// The pixels of tunnel row q from four pairs of pixels at a time, the
+// indices in the lanes of 64-bit words (RowIndicesPlain's steps) and the
+// texels looked up from them directly.
+void RowPixelsWords(const uint8_t* map, unsigned q, uint16_t shift, uint16_t layerShift, uint16_t depthShift,
+                    uint8_t* row) {
+  const auto lanes = [](uint16_t s) { return (s & 0x7FFFu) * 0x0001000100010001u; };
+  const uint64_t shifts = lanes(shift), layerShifts = lanes(layerShift), depthShifts = lanes(depthShift);
+  const unsigned start = 320 * q + 4;
+  for (unsigned x = 0; x < 320; x += 8) {
+    const unsigned o = start + x;
+    const uint64_t a = MaskedCoordinates4(map, o, shifts), b = MaskedCoordinates4(map, o + kDepthWordDistance, shifts);
+    const uint64_t first = FirstIndex4(a, b), second = SecondIndex4(a, b);
+    const uint64_t even = SecondIndex4(MaskedCoordinates4(map, o, layerShifts),
+                                       MaskedCoordinates4(map, o + kDepthWordDistance, depthShifts));
+    const uint64_t odd = SecondIndex4(MaskedCoordinates4(map, o + 1, layerShifts),
+                                      MaskedCoordinates4(map, o + 1 + kDepthWordDistance, depthShifts));
+    for (unsigned k = 0; k < 4; ++k) {
+      row[x + 2 * k] = static_cast<uint8_t>(BaseTexels[static_cast<uint16_t>(first >> (16 * k))] +
+                                            LayerTexels[static_cast<uint16_t>(even >> (16 * k))]);
+      row[x + 2 * k + 1] = static_cast<uint8_t>(BaseTexels[static_cast<uint16_t>(second >> (16 * k))] +
+                                                LayerTexels[static_cast<uint16_t>(odd >> (16 * k))]);
+    }
+  }
+}
+
+// Each row's indices, then its texels; on little-endian machines both from
+// four map words at a time.
 void DrawTunnelDoubledPlain(uint16_t shift, uint16_t layerShift, uint16_t depthShift) {
   PrepareTexels();
   const uint8_t* const map = TunnelMap;
-  RowIndices indices;
-  DrawDoubledRows(
-      [&](unsigned q, uint8_t* row) {
-        RowIndicesPlain(map, q, shift, layerShift, depthShift, indices);
-        LookUpRow(indices, row);
-      },
-      shift, layerShift, depthShift);
+  if constexpr (std::endian::native == std::endian::little) {
+    DrawDoubledRows([&](unsigned q, uint8_t* row) { RowPixelsWords(map, q, shift, layerShift, depthShift, row); },
+                    shift, layerShift, depthShift);
+  } else {
+    RowIndices indices;
+    DrawDoubledRows(
+        [&](unsigned q, uint8_t* row) {
+          RowIndicesPlain(map, q, shift, layerShift, depthShift, indices);
+          LookUpRow(indices, row);
+        },
+        shift, layerShift, depthShift);
+  }
 }
 
 #if OXLIN_TUNNEL_VECTORS
