@@ -42,6 +42,7 @@
 #include "pipeline/face_sort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "pipeline/face_sort_scheme.h"
@@ -84,14 +85,31 @@ void SortEqualRun(uint64_t* words, int32_t count) {
   for (int32_t t = 0; t < count; ++t) words[t] = before[from[t]];
 }
 
+// Positions first and second at list[0] and list[1], as one store.
+inline void StorePositions(int32_t* list, int32_t first, int32_t second) {
+  const uint64_t pair = static_cast<uint32_t>(first) | (uint64_t{static_cast<uint32_t>(second)} << 32);
+  std::memcpy(list, &pair, sizeof pair);
+}
+
 // Both lists in one pass over the keys: every position is stored, and a
 // list's end advances only where the key belongs to it, so no branch
-// depends on the keys.
+// depends on the keys. Two positions q and q + 1 go to a list's end in one
+// store: q + 1 first if q does not belong to it, so that it lands where the
+// list goes on; what lies past the end is overwritten or never read.
 PartitionListCounts BuildPartitionListsPortable(const uint64_t* words, int32_t lo, int32_t hi,
                                                 int32_t* atMost, int32_t* atLeast) {
   const int32_t pivot = ShadowKey(words[lo]);
   int32_t low = 0, high = 0;
-  for (int32_t q = lo; q <= hi; ++q) {
+  int32_t q = lo;
+  for (; q < hi; q += 2) {
+    const int32_t key0 = ShadowKey(words[q]), key1 = ShadowKey(words[q + 1]);
+    const int32_t atMost0 = key0 <= pivot, atLeast0 = key0 >= pivot;
+    StorePositions(atMost + low, q + 1 - atMost0, q + 1);
+    StorePositions(atLeast + high + 1, q + 1 - atLeast0, q + 1);
+    low += atMost0 + (key1 <= pivot);
+    high += atLeast0 + (key1 >= pivot);
+  }
+  for (; q <= hi; ++q) {
     const int32_t key = ShadowKey(words[q]);
     atMost[low] = q;
     atLeast[high + 1] = q;
