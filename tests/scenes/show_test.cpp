@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,10 +111,16 @@ struct ShowRecord {
 // Runs this test program again for the recording test alone and reads its
 // record. With a `level`, the run uses that processor level (as a user would
 // ask for it, through the environment); a `disturbSeed` other than 0 runs it
-// on a disturbed clock.
-ShowRecord RunShowInFreshProcess(const std::string& recordPath, const char* level = nullptr,
-                                 uint64_t disturbSeed = 0) {
-  std::remove(recordPath.c_str());
+// on a disturbed clock. The record goes to a file made for this run alone:
+// test programs of several builds run these tests at the same time, and
+// one removed a name they shared while another had yet to read it.
+ShowRecord RunShowInFreshProcess(const char* level = nullptr, uint64_t disturbSeed = 0) {
+  std::string pattern = testing::TempDir() + "oxlin_show_record_XXXXXX";
+  int recordFd = mkstemp(pattern.data());
+  EXPECT_GE(recordFd, 0) << "cannot make " << pattern << ": " << std::strerror(errno);
+  if (recordFd < 0) return {};
+  close(recordFd);
+  const std::string recordPath = pattern;
   pid_t child = fork();
   if (child == 0) {
     setenv(kRecordVariable, recordPath.c_str(), 1);
@@ -193,9 +200,8 @@ SceneSpan SpanOf(const ShowRecord& record, const std::string& scene, int fromPos
 }
 
 TEST(Show, PlaysTheSevenScenesOnTheirCuesAndTwoRunsAreAlike) {
-  std::string directory = testing::TempDir();
-  ShowRecord first = RunShowInFreshProcess(directory + "oxlin_show_1.txt");
-  ShowRecord second = RunShowInFreshProcess(directory + "oxlin_show_2.txt");
+  ShowRecord first = RunShowInFreshProcess();
+  ShowRecord second = RunShowInFreshProcess();
   ASSERT_GT(first.boundaries.size(), 6000u);
 
   EXPECT_EQ(first.exitStatus, 0);
@@ -273,12 +279,11 @@ TEST(Show, PlaysTheSevenScenesOnTheirCuesAndTwoRunsAreAlike) {
 // Every processor level this machine runs draws the same frames and mixes
 // the same sound as the highest.
 TEST(Show, EveryProcessorLevelGivesTheSamePicturesAndSound) {
-  const std::string directory = testing::TempDir();
-  const ShowRecord highest = RunShowInFreshProcess(directory + "oxlin_show_levels.txt");
+  const ShowRecord highest = RunShowInFreshProcess();
   ASSERT_GT(highest.boundaries.size(), 6000u);
   for (CpuLevel level : CpuLevelsHere()) {
     if (level == ProcessorCpuLevel()) continue;
-    const ShowRecord other = RunShowInFreshProcess(directory + "oxlin_show_levels.txt", CpuLevelName(level));
+    const ShowRecord other = RunShowInFreshProcess(CpuLevelName(level));
     EXPECT_EQ(other.exitStatus, 0) << CpuLevelName(level);
     EXPECT_EQ(other.boundaries.size(), highest.boundaries.size()) << CpuLevelName(level);
     EXPECT_EQ(other.pictureHash, highest.pictureHash) << CpuLevelName(level);
@@ -315,8 +320,7 @@ class DisturbedShow : public testing::TestWithParam<uint64_t> {};
 // row changing in the middle of the flash passes, wake-ups after the retrace
 // pulse. The show keeps its scene order and cues and ends on time, cleanly.
 TEST_P(DisturbedShow, KeepsItsScenesCuesAndLength) {
-  ShowRecord run = RunShowInFreshProcess(
-      testing::TempDir() + "oxlin_show_disturbed_" + std::to_string(GetParam()) + ".txt", nullptr, GetParam());
+  ShowRecord run = RunShowInFreshProcess(nullptr, GetParam());
   ASSERT_GT(run.boundaries.size(), 1000u);
   EXPECT_EQ(run.exitStatus, 0);
   struct stat info;
