@@ -115,7 +115,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options,
 // An output never finished is removed.
 FfmpegOutput::~FfmpegOutput() {
   if (child_ > 0 || file_.Claimed()) Abort();
-  StopConverters();
+  pool_.Stop();
 }
 
 // Everything that can fail is tried before the show starts: ffmpeg on PATH,
@@ -221,7 +221,8 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
   }
   if (options.threads > 1) {
     // Twice as many frames on their way as converters, within the bytes the
-    // pool may hold.
+    // ring may hold: each slot keeps its display copy and YUV picture for
+    // good, so the number of slots is the cap.
     size_t frames = std::min(2 * static_cast<size_t>(options.threads),
                              kConversionPoolBytes / (frameBytes_ + sizeof(DisplayCopy)));
     ring_.resize(std::max<size_t>(frames, 2));
@@ -229,67 +230,27 @@ bool FfmpegOutput::Start(const CaptureOptions& options, std::string* error) {
       conversion = std::make_unique<Conversion>();
       conversion->yuv.resize(frameBytes_);
     }
-    // The converters never take the termination signals: the main flow
-    // must see them.
-    sigset_t blocked;
-    sigset_t previous;
-    sigemptyset(&blocked);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signalNumber);
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    for (int i = 0; i < options.threads; ++i) converters_.emplace_back([this] { Convert(); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    for (int i = 0; i < options.threads; ++i) {
+      converterFrames_.push_back(std::make_unique<DisplayFrame>(width_, height_));
+    }
+    pool_.Start(options.threads, ring_.size(), kConversionPoolBytes,
+                [this](int converter, size_t slot, std::string*) { return Convert(converter, slot); });
   }
   return true;
 }
 
-// A converter: makes the YUV picture of each display handed over.
-void FfmpegOutput::Convert() {
-  DisplayFrame frame(width_, height_);
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    workReady_.wait(lock, [this] { return stopping_ || !unconverted_.empty(); });
-    if (stopping_) return;
-    Conversion& conversion = *ring_[unconverted_.front()];
-    unconverted_.pop_front();
-    lock.unlock();
-    frame.Load(conversion.display);
-    frame.Yuv420(conversion.yuv.data());
-    lock.lock();
-    conversion.done = true;
-    converted_.notify_all();
-  }
+bool FfmpegOutput::Convert(int converter, size_t slot) {
+  DisplayFrame& frame = *converterFrames_[static_cast<size_t>(converter)];
+  Conversion& conversion = *ring_[slot];
+  frame.Load(conversion.display);
+  frame.Yuv420(conversion.yuv.data());
+  return true;
 }
 
-bool FfmpegOutput::SendConverted(bool all) {
-  for (;;) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (inRing_ == 0) return true;
-    Conversion& oldest = *ring_[oldest_];
-    if (!oldest.done) {
-      if (!all && inRing_ < ring_.size()) return true;
-      converted_.wait(lock, [&] { return oldest.done; });
-    }
-    lock.unlock();
-    // Only this thread touches a converted frame.
-    if (!Queue(video_, oldest.yuv.data(), frameBytes_)) return false;
-    ++frames_;
-    lock.lock();
-    oldest.done = false;
-    oldest_ = (oldest_ + 1) % ring_.size();
-    --inRing_;
-  }
-}
-
-void FfmpegOutput::StopConverters() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-    unconverted_.clear();
-  }
-  workReady_.notify_all();
-  for (std::thread& converter : converters_) converter.join();
-  converters_.clear();
-  inRing_ = 0;
+bool FfmpegOutput::SendConverted(size_t slot) {
+  if (!Queue(video_, ring_[slot]->yuv.data(), frameBytes_)) return false;
+  ++frames_;
+  return true;
 }
 
 // Appends to a stream's pending bytes and sends what the pipes take.
@@ -366,7 +327,7 @@ bool FfmpegOutput::Drain(size_t limit) {
 
 // One RGB24 frame, converted here, after the frames before it.
 bool FfmpegOutput::WriteFrame(const uint8_t* rgb) {
-  if (failed_ || !SendConverted(true)) return false;
+  if (failed_ || !pool_.CollectAll([this](size_t slot) { return SendConverted(slot); })) return false;
   yuv_.resize(frameBytes_);
   RgbToYuv420(rgb, width_, height_, yuv_.data());
   if (!Queue(video_, yuv_.data(), frameBytes_)) return false;
@@ -377,7 +338,7 @@ bool FfmpegOutput::WriteFrame(const uint8_t* rgb) {
 // The display's frame, converted here or by a converter.
 bool FfmpegOutput::WriteDisplay(const VgaState& vga) {
   if (failed_) return false;
-  if (converters_.empty()) {
+  if (!pool_.Running()) {
     if (frame_ == nullptr) {
       frame_ = std::make_unique<DisplayFrame>(width_, height_);
       copy_ = std::make_unique<DisplayCopy>();
@@ -390,18 +351,12 @@ bool FfmpegOutput::WriteDisplay(const VgaState& vga) {
     ++frames_;
     return true;
   }
-  // Room in the ring (the oldest frame sent when it is full).
-  if (!SendConverted(false)) return false;
+  // Room in the ring: the frames converted so far are sent, and while the
+  // ring is full the oldest once it is.
   size_t slot = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    slot = (oldest_ + inRing_) % ring_.size();
-  }
+  if (!pool_.Reserve(0, [this](size_t done) { return SendConverted(done); }, &slot)) return false;
   ring_[slot]->display.Take(vga);
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++inRing_;
-  unconverted_.push_back(slot);
-  workReady_.notify_one();
+  pool_.Submit();
   return true;
 }
 
@@ -466,8 +421,9 @@ bool FfmpegOutput::Reap(int* status) {
 // Sends the rest, lets ffmpeg finish the file, and puts it in place.
 bool FfmpegOutput::Finish(std::string* error) {
   finishing_ = true;
-  bool sent = !failed_ && SendConverted(true) && Drain(0);
-  StopConverters();
+  bool sent = !failed_ && pool_.CollectAll([this](size_t slot) { return SendConverted(slot); }) &&
+              Drain(0);
+  pool_.Stop();
   CloseStreams();
   int status = 0;
   bool reaped = child_ > 0 ? Reap(&status) : true;
@@ -491,7 +447,7 @@ bool FfmpegOutput::Finish(std::string* error) {
 
 // Stops ffmpeg and removes its unfinished file.
 void FfmpegOutput::Abort() {
-  StopConverters();
+  pool_.Stop();
   CloseStreams();
   if (child_ > 0) {
     kill(child_, SIGTERM);

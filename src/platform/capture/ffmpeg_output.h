@@ -23,17 +23,14 @@
 
 #include <sys/types.h>
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/capture/capture_options.h"
 #include "platform/capture/capture_output.h"
 #include "platform/capture/display_frame.h"
+#include "platform/capture/ordered_worker_pool.h"
 #include "platform/capture/output_claim.h"
 
 class FfmpegOutput : public CaptureOutput {
@@ -61,17 +58,15 @@ class FfmpegOutput : public CaptureOutput {
     std::vector<uint8_t> pending;
     size_t written = 0;  // bytes of `pending` already sent
   };
-  // A frame on its way: the display, then its YUV picture once `done`.
+  // A frame on its way: the display, then its YUV picture.
   struct Conversion {
     DisplayCopy display;
     std::vector<uint8_t> yuv;
-    bool done = false;
   };
-  void Convert();
-  // Sends converted frames in order: every one when `all`, else those ready
-  // and, while the ring is full, the oldest once it is.
-  bool SendConverted(bool all);
-  void StopConverters();
+  // A converter's frame: the YUV picture of the display in `slot`.
+  bool Convert(int converter, size_t slot);
+  // Sends a converted frame (the pool hands them over in order).
+  bool SendConverted(size_t slot);
   bool Queue(Stream& stream, const void* data, size_t length);
   // Sends pending data until no stream holds more than `limit` bytes.
   bool Drain(size_t limit);
@@ -95,18 +90,14 @@ class FfmpegOutput : public CaptureOutput {
   std::unique_ptr<DisplayFrame> frame_;
   std::unique_ptr<DisplayCopy> copy_;
 
-  std::mutex mutex_;
-  std::condition_variable workReady_;
-  std::condition_variable converted_;
-  std::vector<std::unique_ptr<Conversion>> ring_;
-  size_t oldest_ = 0;   // ring position of the oldest frame not sent
-  size_t inRing_ = 0;   // frames not sent
-  std::deque<size_t> unconverted_;
-  bool stopping_ = false;
-  std::vector<std::thread> converters_;
   uint64_t frames_ = 0;
   bool failed_ = false;
   std::string error_;
+  // With converters: one frame per slot of the pool's ring, one converting
+  // frame per converter.
+  std::vector<std::unique_ptr<Conversion>> ring_;
+  std::vector<std::unique_ptr<DisplayFrame>> converterFrames_;
+  OrderedWorkerPool pool_;
 };
 
 // The path of the program `name` on $PATH, or "" when there is none.

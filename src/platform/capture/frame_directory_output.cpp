@@ -3,7 +3,6 @@
 #include "platform/capture/frame_directory_output.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +40,7 @@ std::string FrameDirectoryOutput::FrameName(uint64_t index) {
 
 FrameDirectoryOutput::~FrameDirectoryOutput() {
   if (privateFd_ >= 0) Abort();
-  StopWorkers();
+  pool_.Stop();
   CloseFd(&placeFd_);
   CloseFd(&outFd_);
 }
@@ -90,17 +89,12 @@ bool FrameDirectoryOutput::Start(const std::string& directory, int width, int he
     return false;
   }
   if (threads > 1) {
+    // Twice as many frames on their way as workers; the RGB ones within
+    // kFramePoolBytes (a display copy is small and counts for nothing).
     jobs_.resize(2 * static_cast<size_t>(threads));
-    for (size_t i = 0; i < jobs_.size(); ++i) freeJobs_.push_back(i);
-    // The workers never take the termination signals: the main flow must
-    // see them.
-    sigset_t blocked;
-    sigset_t previous;
-    sigemptyset(&blocked);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signalNumber);
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    for (int i = 0; i < threads; ++i) workerFrames_.push_back(std::make_unique<DisplayFrame>(width_, height_));
+    pool_.Start(threads, jobs_.size(), kFramePoolBytes,
+                [this](int worker, size_t slot, std::string* failure) { return EncodeJob(worker, slot, failure); });
   }
   return true;
 }
@@ -126,60 +120,26 @@ bool FrameDirectoryOutput::WriteFrameFile(const uint8_t* rgb, DisplayFrame* fram
   return ok;
 }
 
-// A worker: takes queued frames until told to stop.
-void FrameDirectoryOutput::Work() {
-  DisplayFrame frame(width_, height_);
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    workReady_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
-    if (queued_.empty()) return;
-    size_t slot = queued_.front();
-    queued_.pop_front();
-    ++busy_;
-    lock.unlock();
-    Job& job = jobs_[slot];
-    std::string error;
-    if (job.fromDisplay) frame.Load(*job.display);
-    bool ok = WriteFrameFile(job.fromDisplay ? nullptr : job.rgb.data(), &frame, job.index, &error);
-    const size_t held = job.rgb.size();
-    // An idle job keeps no picture.
-    std::vector<uint8_t>().swap(job.rgb);
-    lock.lock();
-    --busy_;
-    heldBytes_ -= held;
-    if (!ok && !failed_) {
-      failed_ = true;
-      error_ = error;
-    }
-    freeJobs_.push_back(slot);
-    slotFree_.notify_all();
-  }
+bool FrameDirectoryOutput::EncodeJob(int worker, size_t slot, std::string* error) {
+  Job& job = jobs_[slot];
+  DisplayFrame* frame = workerFrames_[static_cast<size_t>(worker)].get();
+  if (job.fromDisplay) frame->Load(*job.display);
+  const bool ok = WriteFrameFile(job.fromDisplay ? nullptr : job.rgb.data(), frame, job.index, error);
+  // An idle job keeps no picture.
+  std::vector<uint8_t>().swap(job.rgb);
+  return ok;
 }
 
-// Waits for a free job and for room for `bytes` more (always room when
-// nothing is held, so that any frame fits).
-bool FrameDirectoryOutput::TakeFreeJob(size_t bytes, size_t* slot) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  slotFree_.wait(lock, [&] {
-    return failed_ || (!freeJobs_.empty() && (heldBytes_ == 0 || heldBytes_ + bytes <= kFramePoolBytes));
-  });
-  if (failed_) return false;
-  *slot = freeJobs_.back();
-  freeJobs_.pop_back();
-  heldBytes_ += bytes;
-  return true;
-}
-
-void FrameDirectoryOutput::QueueJob(size_t slot) {
-  jobs_[slot].index = frames_++;
-  std::lock_guard<std::mutex> lock(mutex_);
-  queued_.push_back(slot);
-  workReady_.notify_one();
+bool FrameDirectoryOutput::WorkersFine() {
+  if (!pool_.Failed()) return true;
+  if (!failed_) error_ = pool_.Error();
+  failed_ = true;
+  return false;
 }
 
 // The next numbered frame: encoded here, or copied for a worker.
 bool FrameDirectoryOutput::WriteFrame(const uint8_t* rgb) {
-  if (workers_.empty()) {
+  if (!pool_.Running()) {
     if (failed_) return false;
     if (!WriteFrameFile(rgb, nullptr, frames_, &error_)) {
       failed_ = true;
@@ -190,17 +150,21 @@ bool FrameDirectoryOutput::WriteFrame(const uint8_t* rgb) {
   }
   const size_t bytes = 3 * static_cast<size_t>(width_) * static_cast<size_t>(height_);
   size_t slot = 0;
-  if (!TakeFreeJob(bytes, &slot)) return false;
+  if (failed_ || !pool_.Reserve(bytes, nullptr, &slot)) {
+    WorkersFine();
+    return false;
+  }
   Job& job = jobs_[slot];
   job.rgb.assign(rgb, rgb + bytes);
   job.fromDisplay = false;
-  QueueJob(slot);
+  job.index = frames_++;
+  pool_.Submit();
   return true;
 }
 
 // The next numbered frame, made from the display here or by a worker.
 bool FrameDirectoryOutput::WriteDisplay(const VgaState& vga) {
-  if (workers_.empty()) {
+  if (!pool_.Running()) {
     if (failed_) return false;
     if (frame_ == nullptr) {
       frame_ = std::make_unique<DisplayFrame>(width_, height_);
@@ -216,21 +180,22 @@ bool FrameDirectoryOutput::WriteDisplay(const VgaState& vga) {
     return true;
   }
   size_t slot = 0;
-  if (!TakeFreeJob(0, &slot)) return false;
+  if (failed_ || !pool_.Reserve(0, nullptr, &slot)) {
+    WorkersFine();
+    return false;
+  }
   Job& job = jobs_[slot];
   if (job.display == nullptr) job.display = std::make_unique<DisplayCopy>();
   job.display->Take(vga);
   job.fromDisplay = true;
-  QueueJob(slot);
+  job.index = frames_++;
+  pool_.Submit();
   return true;
 }
 
 // Samples on to the WAV file.
 bool FrameDirectoryOutput::WriteAudio(const int16_t* samples, int frames) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (failed_) return false;
-  }
+  if (failed_ || !WorkersFine()) return false;
   if (!wav_.Write(samples, frames)) {
     NoteFailure("cannot write " + directory_ + "/" + kAudioName + ": " + std::strerror(errno));
     return false;
@@ -239,26 +204,8 @@ bool FrameDirectoryOutput::WriteAudio(const int16_t* samples, int frames) {
 }
 
 void FrameDirectoryOutput::NoteFailure(const std::string& message) {
-  std::lock_guard<std::mutex> lock(mutex_);
   if (!failed_) error_ = message;
   failed_ = true;
-}
-
-bool FrameDirectoryOutput::WaitForWorkers() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  slotFree_.wait(lock, [this] { return queued_.empty() && busy_ == 0; });
-  return !failed_;
-}
-
-void FrameDirectoryOutput::StopWorkers() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-    queued_.clear();
-  }
-  workReady_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
 }
 
 // Moves the complete capture to OUT.
@@ -293,9 +240,9 @@ bool FrameDirectoryOutput::Publish(std::string* error) {
 
 // Waits for the last frames, completes the WAV file and puts it all in place.
 bool FrameDirectoryOutput::Finish(std::string* error) {
-  bool written = WaitForWorkers();
-  StopWorkers();
-  if (!written) {
+  bool written = !failed_ && pool_.CollectAll(nullptr);
+  pool_.Stop();
+  if (!written || !WorkersFine()) {
     *error = error_;
     Abort();
     return false;
@@ -319,7 +266,7 @@ bool FrameDirectoryOutput::Finish(std::string* error) {
 
 // Removes this capture's private directory and everything in it.
 void FrameDirectoryOutput::Abort() {
-  StopWorkers();
+  pool_.Stop();
   wav_.Abandon();
   if (privateFd_ >= 0) {
     RemoveFilesIn(privateFd_);

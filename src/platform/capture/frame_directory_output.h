@@ -23,16 +23,13 @@
 //   if (!output.Start("shots/", 640, 480, 48000, 8, &error)) fail(error);
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/capture/capture_output.h"
 #include "platform/capture/display_frame.h"
+#include "platform/capture/ordered_worker_pool.h"
 #include "platform/capture/wav_file.h"
 
 // What the RGB frames waiting for the workers may hold together.
@@ -71,13 +68,10 @@ class FrameDirectoryOutput : public CaptureOutput {
   // it is null the display `frame` was loaded with.
   bool WriteFrameFile(const uint8_t* rgb, DisplayFrame* frame, uint64_t index,
                       std::string* error) const;
-  // A free job for a frame of `bytes` held bytes; false after a failure.
-  bool TakeFreeJob(size_t bytes, size_t* slot);
-  void QueueJob(size_t slot);
-  void Work();
-  // Lets the workers finish what they have; false after any failure.
-  bool WaitForWorkers();
-  void StopWorkers();
+  // A worker's frame: the job in `slot`, encoded and written.
+  bool EncodeJob(int worker, size_t slot, std::string* error);
+  // Takes a failure of the workers as this output's own; false then.
+  bool WorkersFine();
   bool Publish(std::string* error);
   void NoteFailure(const std::string& message);
 
@@ -98,14 +92,8 @@ class FrameDirectoryOutput : public CaptureOutput {
   std::string error_;
   WavFile wav_;
 
-  std::mutex mutex_;
-  std::condition_variable workReady_;
-  std::condition_variable slotFree_;
+  // With workers: one job per slot of the pool's ring, one frame per worker.
   std::vector<Job> jobs_;
-  std::vector<size_t> freeJobs_;
-  std::deque<size_t> queued_;
-  size_t busy_ = 0;
-  size_t heldBytes_ = 0;  // of the RGB frames queued or being encoded
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  std::vector<std::unique_ptr<DisplayFrame>> workerFrames_;
+  OrderedWorkerPool pool_;
 };
