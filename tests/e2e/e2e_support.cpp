@@ -28,6 +28,25 @@ extern char** environ;
 
 namespace {
 
+// The programs under test start as a terminal's shell starts a job in the
+// foreground: SIGINT, SIGTERM and SIGHUP at their default action, unblocked.
+// This test program may have been started with them ignored (a background
+// job of a non-interactive shell ignores SIGINT, nohup SIGHUP), and the
+// programs keep an inherited "ignored" on purpose, so every SIGINT a test
+// sent would then be lost. A test of that case ignores the signal itself
+// while it starts the program.
+struct TerminationSignalsAtDefault {
+  TerminationSignalsAtDefault() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+      signal(signalNumber, SIG_DFL);
+      sigaddset(&signals, signalNumber);
+    }
+    sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+  }
+} terminationSignalsAtDefault;
+
 // A program at the top of the build tree, if built.
 std::string Executable(const char* name) {
   std::string path = std::string(OXLIN_BUILD_DIR) + "/" + name;
