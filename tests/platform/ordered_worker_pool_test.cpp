@@ -3,32 +3,36 @@
 // back; a failing job stops the pool with its own message; no worker
 // outlives the pool, and none takes the termination signals.
 #include <gtest/gtest.h>
-#include <dirent.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/capture/ordered_worker_pool.h"
 
 namespace {
 
-// The threads of this process.
-int ThreadCount() {
-  int count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] != '.') ++count;
+// Whether thread `tid` of this process still exists, after waiting a while
+// for it to go: a joined thread leaves /proc/self/task a moment after the
+// join returns.
+bool ThreadStillThere(pid_t tid) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (access(path.c_str(), F_OK) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  closedir(tasks);
-  return count;
+  return false;
 }
 
 // Frames are numbered as they are submitted; a slot holds a frame's number
@@ -198,9 +202,7 @@ TEST(OrderedWorkerPool, AReservationWaitsWhileTheRingOrTheByteCapIsFull) {
   }
 }
 
-TEST(OrderedWorkerPool, TheFirstFailureIsReportedOnceAndNoWorkerIsLeftBehind) {
-  const int threadsBefore = ThreadCount();
-  ASSERT_GT(threadsBefore, 0);
+TEST(OrderedWorkerPool, TheFirstFailureIsReportedOnceAndStopsThePool) {
   for (int threads : {1, 4}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     // Frame 3 fails once all six are submitted; frames 4 and 5, when they
@@ -258,24 +260,43 @@ TEST(OrderedWorkerPool, TheFirstFailureIsReportedOnceAndNoWorkerIsLeftBehind) {
     if (threads == 1) {
       EXPECT_EQ(ran, (std::vector<uint64_t>{0, 1, 2, 3})) << "frames after a failure skipped";
     }
-    EXPECT_EQ(ThreadCount(), threadsBefore);
   }
-  // A pool dropped with frames still queued joins its workers too.
-  {
-    Frames frames(8);
-    OrderedWorkerPool pool;
-    pool.Start(3, 8, 0, [&](int, size_t slot, std::string*) {
-      frames.out[slot] = Result(frames.in[slot]);
-      return true;
-    });
-    for (uint64_t frame = 0; frame < 8; ++frame) {
-      size_t slot = 0;
-      ASSERT_TRUE(pool.Reserve(0, nullptr, &slot));
-      frames.in[slot] = frame;
-      pool.Submit();
+}
+
+// Every worker takes one of the first frames (each waits until all of them
+// run), so that each one's thread is known; frames queued behind them are
+// dropped. Stopped or destroyed, the pool leaves none of its threads.
+TEST(OrderedWorkerPool, NoWorkerOutlivesThePool) {
+  for (bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "stopped");
+    constexpr int kThreads = 4;
+    Frames frames(12);
+    std::vector<pid_t> threads;
+    {
+      OrderedWorkerPool pool;
+      pool.Start(kThreads, 12, 0, [&](int, size_t slot, std::string*) {
+        {
+          std::lock_guard<std::mutex> lock(frames.mutex);
+          if (frames.in[slot] < kThreads) threads.push_back(gettid());
+          frames.changed.notify_all();
+        }
+        frames.WaitFor([&] { return threads.size() == kThreads; });
+        return true;
+      });
+      AbandonOnExit abandon{frames};
+      for (uint64_t frame = 0; frame < 12; ++frame) {
+        size_t slot = 0;
+        ASSERT_TRUE(pool.Reserve(0, nullptr, &slot));
+        std::lock_guard<std::mutex> lock(frames.mutex);
+        frames.in[slot] = frame;
+        pool.Submit();
+      }
+      frames.WaitFor([&] { return threads.size() == kThreads; });
+      if (!destroyed) pool.Stop();
     }
+    ASSERT_EQ(threads.size(), static_cast<size_t>(kThreads));
+    for (pid_t tid : threads) EXPECT_FALSE(ThreadStillThere(tid)) << "worker thread " << tid;
   }
-  EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
 TEST(OrderedWorkerPool, WorkersLeaveTheTerminationSignalsToTheMainFlow) {
