@@ -24,20 +24,27 @@ constexpr int kMouthCorners = 11;
 // The hems behind the eyes and the mouth: corners of the fold where the
 // middle layer turns into the backing, and the inside points of the two
 // layers.
-constexpr int kEyeFoldCorners = 20;
-constexpr int kMouthFoldCorners = 17;
-constexpr int kEyeMiddlePoints = 15;
-constexpr int kMouthMiddlePoints = 7;
+constexpr int kEyeFoldCorners = 16;
+constexpr int kMouthFoldCorners = 15;
+constexpr int kEyeMiddlePoints = 5;
+constexpr int kMouthMiddlePoints = 3;
 constexpr int kEyeBackingPoints = 100;
 constexpr int kMouthBackingPoints = 64;
 // How far behind the front (in modelling units, along the wrap's normal)
-// the middle layer's inside points and the backing lie.
-constexpr double kMiddleDepth = 5.0;
-constexpr double kBackingDepth = 10.0;
-// 995 used vertices: the rim's, twice each hole's (its outline on the
-// front and the free edge of its backing), the folds', the layers' inside
+// the backing (and the middle layer's inside points) lie.
+constexpr double kBackingDepth = 12.0;
+// The backing's free edge lies this far behind, and the backing reaches its
+// full depth this far (modelling units) from it.
+constexpr double kEdgeDepth = 6.0;
+constexpr double kRampLength = 10.0;
+// The narrow step under each hole's outline: this deep, the outline grown
+// by this factor.
+constexpr double kStepDepth = 4.0;
+constexpr double kStepGrowth = 1.1;
+// 995 used vertices: the rim's, three times each hole's (its outline on
+// the front, the step under it and the free edge of its backing), the folds', the layers' inside
 // points and the front's inside points.
-constexpr int kInteriorPoints = 995 - kRimCorners - 2 * (2 * kEyeCorners + kMouthCorners) -
+constexpr int kInteriorPoints = 995 - kRimCorners - 3 * (2 * kEyeCorners + kMouthCorners) -
                                 2 * kEyeFoldCorners - kMouthFoldCorners - 2 * kEyeMiddlePoints -
                                 kMouthMiddlePoints - 2 * kEyeBackingPoints - kMouthBackingPoints;
 // A triangulated disc with three holes: two faces per inside point, one per
@@ -647,6 +654,21 @@ LayerMesh TriangulateLayer(const Loop& outer, const Loop& hole, int wanted, bool
   return layer;
 }
 
+// The distance from a point to the nearest side of a loop, in lattice steps.
+double DistanceToLoop(const Loop& loop, const LatticePoint& p) {
+  double nearest = 1e18;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const LatticePoint& a = loop[i];
+    const LatticePoint& b = loop[(i + 1) % loop.size()];
+    const double ex = static_cast<double>(b[0] - a[0]), ey = static_cast<double>(b[1] - a[1]);
+    const double px = static_cast<double>(p[0] - a[0]), py = static_cast<double>(p[1] - a[1]);
+    const double t = std::clamp((px * ex + py * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+    const double dx = px - t * ex, dy = py - t * ey;
+    nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+  }
+  return nearest;
+}
+
 // Whether every face normal's products and differences stay within 16 bits,
 // as the program computes them.
 bool NormalsFitIn16Bits(const std::vector<Point3>& v, const std::vector<Triangle>& faces) {
@@ -687,18 +709,22 @@ GeneratedMesh BuildMaskMesh() {
   const Loop rightFold = MirrorLoop(leftFold);
   const Loop mouthFold =
       ResamplePolyline(RoundCorners(ClipPolygon(inner, 0.0, 1.0, kMouthUpTo), kRounding), kMouthFoldCorners);
-  const Loop leftEdge = GrowLoop(leftEye, {-kEyeU, kEyeV}, 1.15);
+  const Loop leftEdge = GrowLoop(leftEye, {-kEyeU, kEyeV}, kStepGrowth);
   const Loop rightEdge = MirrorLoop(leftEdge);
-  const Loop mouthEdge = GrowLoop(mouth, {0.0, -46.0}, 1.15);
+  const Loop mouthEdge = GrowLoop(mouth, {0.0, -46.0}, kStepGrowth);
+  const Loop leftStep = GrowLoop(leftEye, {-kEyeU, kEyeV}, kStepGrowth);
+  const Loop rightStep = MirrorLoop(leftStep);
+  const Loop mouthStep = GrowLoop(mouth, {0.0, -46.0}, kStepGrowth);
   struct Hem {
     const Loop& outline;
+    const Loop& step;
     const Loop& fold;
     const Loop& edge;
     int middlePoints, backingPoints;
   };
-  const Hem hems[3] = {{leftEye, leftFold, leftEdge, kEyeMiddlePoints, kEyeBackingPoints},
-                       {rightEye, rightFold, rightEdge, kEyeMiddlePoints, kEyeBackingPoints},
-                       {mouth, mouthFold, mouthEdge, kMouthMiddlePoints, kMouthBackingPoints}};
+  const Hem hems[3] = {{leftEye, leftStep, leftFold, leftEdge, kEyeMiddlePoints, kEyeBackingPoints},
+                       {rightEye, rightStep, rightFold, rightEdge, kEyeMiddlePoints, kEyeBackingPoints},
+                       {mouth, mouthStep, mouthFold, mouthEdge, kMouthMiddlePoints, kMouthBackingPoints}};
 
   double spacing = 0;
   const std::vector<LatticePoint> interior = ExactInteriorPoints(loops, &spacing);
@@ -713,53 +739,80 @@ GeneratedMesh BuildMaskMesh() {
 
   // Every point's depth behind the front; the front's points come first.
   std::vector<double> depth(points.size(), 0.0);
-  const size_t frontPoints = points.size();
-  std::vector<bool> flipped(triangles.size(), false);
+  std::vector<MaskLayer> layerOf(triangles.size(), MaskLayer::kFront);
   // Where each hole's outline starts among the front's points.
   const size_t outlineStart[3] = {rim.size(), rim.size() + leftEye.size(), rim.size() + 2 * leftEye.size()};
   for (size_t h = 0; h < 3; ++h) {
     const Hem& hem = hems[h];
+    const int outline = static_cast<int>(hem.outline.size());
+    // Adds a layer's triangles, given in its own numbering, and the points
+    // they name: `starts` maps the ranges of that numbering (ends in
+    // `sizes`) to where those points lie among all points.
+    auto addTriangles = [&](const std::vector<Triangle>& local, std::initializer_list<int> sizes,
+                            std::initializer_list<int> starts, bool turnedAway) {
+      for (const Triangle& t : local) {
+        Triangle g{};
+        for (size_t k = 0; k < 3; ++k) {
+          int i = t[k];
+          auto start = starts.begin();
+          for (int size : sizes) {
+            if (i < size) break;
+            i -= size;
+            ++start;
+          }
+          g[k] = *start + i;
+        }
+        triangles.push_back(turnedAway ? Triangle{g[0], g[2], g[1]} : g);
+        layerOf.push_back(turnedAway ? MaskLayer::kMiddle : MaskLayer::kBacking);
+      }
+    };
     const int foldStart = static_cast<int>(points.size());
     points.insert(points.end(), hem.fold.begin(), hem.fold.end());
     depth.insert(depth.end(), hem.fold.size(), kBackingDepth);
     const int edgeStart = static_cast<int>(points.size());
     points.insert(points.end(), hem.edge.begin(), hem.edge.end());
-    depth.insert(depth.end(), hem.edge.size(), kBackingDepth);
+    depth.insert(depth.end(), hem.edge.size(), kEdgeDepth);
+    const int stepStart = static_cast<int>(points.size());
+    points.insert(points.end(), hem.step.begin(), hem.step.end());
+    depth.insert(depth.end(), hem.step.size(), kStepDepth);
     const int fold = static_cast<int>(hem.fold.size());
 
-    // The middle layer: from the outline on the front to the fold, turned
-    // away (its triangles run the other way round).
-    const LayerMesh middle = TriangulateLayer(hem.fold, hem.outline, hem.middlePoints, true);
+    // The step: a narrow ring just under the outline, so that the outline's
+    // normals come from the front's faces and not from the middle layer's
+    // large ones.
+    std::vector<Triangle> step;
+    for (int i = 0; i < outline; ++i) {
+      const int j = (i + 1) % outline;
+      step.push_back({i, j, outline + j});
+      step.push_back({i, outline + j, outline + i});
+    }
+    std::vector<LatticePoint> ring = hem.outline;
+    ring.insert(ring.end(), hem.step.begin(), hem.step.end());
+    for (Triangle& t : step)
+      if (LatticeOrientation(ring[static_cast<size_t>(t[0])], ring[static_cast<size_t>(t[1])],
+                             ring[static_cast<size_t>(t[2])]) < 0)
+        std::swap(t[1], t[2]);
+    addTriangles(step, {outline, outline}, {static_cast<int>(outlineStart[h]), stepStart}, true);
+
+    // The middle layer: from the step to the fold, turned away (its
+    // triangles run the other way round), as deep as the backing.
+    const LayerMesh middle = TriangulateLayer(hem.fold, hem.step, hem.middlePoints, true);
     const int middleStart = static_cast<int>(points.size());
     points.insert(points.end(), middle.inside.begin(), middle.inside.end());
-    depth.insert(depth.end(), middle.inside.size(), kMiddleDepth);
-    const int outline = static_cast<int>(hem.outline.size());
-    for (const Triangle& t : middle.triangles) {
-      Triangle g{};
-      for (size_t k = 0; k < 3; ++k) {
-        const int i = t[k];
-        g[k] = i < fold ? foldStart + i
-               : i < fold + outline ? static_cast<int>(outlineStart[h]) + (i - fold)
-                                    : middleStart + (i - fold - outline);
-      }
-      triangles.push_back({g[0], g[2], g[1]});
-      flipped.push_back(true);
-    }
-    // The backing: from the fold back to its free edge by the hole.
+    depth.insert(depth.end(), middle.inside.size(), kBackingDepth);
+    addTriangles(middle.triangles, {fold, outline, 1 << 20}, {foldStart, stepStart, middleStart}, true);
+
+    // The backing: from the fold back to its free edge by the hole, coming
+    // forward towards that edge so that the hole stays open when the mask
+    // is seen at a slant.
     const LayerMesh backing = TriangulateLayer(hem.fold, hem.edge, hem.backingPoints, false);
     const int backingStart = static_cast<int>(points.size());
     points.insert(points.end(), backing.inside.begin(), backing.inside.end());
-    depth.insert(depth.end(), backing.inside.size(), kBackingDepth);
-    const int edge = static_cast<int>(hem.edge.size());
-    for (const Triangle& t : backing.triangles) {
-      Triangle g{};
-      for (size_t k = 0; k < 3; ++k) {
-        const int i = t[k];
-        g[k] = i < fold ? foldStart + i : i < fold + edge ? edgeStart + (i - fold) : backingStart + (i - fold - edge);
-      }
-      triangles.push_back(g);
-      flipped.push_back(false);
+    for (const LatticePoint& p : backing.inside) {
+      const double away = DistanceToLoop(hem.edge, p) / kLatticeScale;
+      depth.push_back(std::min(kBackingDepth, kEdgeDepth + (kBackingDepth - kEdgeDepth) * away / kRampLength));
     }
+    addTriangles(backing.triangles, {fold, outline, 1 << 20}, {foldStart, edgeStart, backingStart}, false);
   }
   if (points.size() != 995 || static_cast<int>(triangles.size()) != kFaceCount) MaskError("wrong counts with the hems");
   std::set<std::pair<int, int>> directed;
@@ -803,18 +856,22 @@ GeneratedMesh BuildMaskMesh() {
     behind[slot] = depth[static_cast<size_t>(point)];
     numberOf[static_cast<size_t>(point)] = number;
   }
-  (void)frontPoints;
-  (void)flipped;
 
   GeneratedMesh mesh;
-  for (const Triangle& t : triangles) {
+  std::vector<std::pair<Triangle, MaskLayer>> numbered;
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const Triangle& t = triangles[i];
     Triangle face = {numberOf[static_cast<size_t>(t[0])], numberOf[static_cast<size_t>(t[1])],
                      numberOf[static_cast<size_t>(t[2])]};
     // Lowest number first (the turn is kept), faces sorted by their numbers.
     while (face[0] > face[1] || face[0] > face[2]) face = {face[1], face[2], face[0]};
-    mesh.faces.push_back(face);
+    numbered.push_back({face, layerOf[i]});
   }
-  std::sort(mesh.faces.begin(), mesh.faces.end());
+  std::sort(numbered.begin(), numbered.end());
+  for (const auto& [face, layer] : numbered) {
+    mesh.faces.push_back(face);
+    mesh.layers.push_back(layer);
+  }
 
   // Wrap less and less tightly (wrap radius 45 + step / 500) until exactly
   // kFrontFaces faces keep a winding normal towards -y: coarse steps of 25
@@ -834,13 +891,16 @@ GeneratedMesh BuildMaskMesh() {
     if (flat || !NormalsFitIn16Bits(rounded, mesh.faces)) *front = -1;
     return rounded;
   };
+  // The count does not rise steadily (faces of the two sides turn in pairs,
+  // the rounding makes it jitter), so every step of the window where the
+  // coarse steps reach it is tried.
   int coarse = 0, front = 0;
   while (coarse <= 10000) {
     wrapped(coarse + 25, &front);
     if (front >= kFrontFaces) break;
     coarse += 25;
   }
-  for (int step = coarse; step <= coarse + 50; ++step) {
+  for (int step = std::max(0, coarse - 1000); step <= coarse + 1000; ++step) {
     std::vector<Point3> rounded = wrapped(step, &front);
     if (front == kFrontFaces) {
       mesh.vertices = rounded;
