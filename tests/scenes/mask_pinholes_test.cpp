@@ -141,10 +141,12 @@ std::vector<uint8_t> LayerOfFaces() {
 }
 
 struct Misorders {
-  int pixels = 0;          // a layer behind shows where a drawn front face lies
+  int pixels = 0;          // a layer behind shows where drawn front faces cover the pixel and its neighbours
+  int atEdges = 0;         // the same on the edge of what the front covers (an opening's outline)
   int64_t difference = 0;  // summed |shown - front's own| colour index there
   int largest = 0;
   int backingShown = 0;    // pixels the backing shows in all
+  int ofBacking = 0;       // of `pixels`, those where the backing shows (the others: a middle layer)
 };
 
 // Paints the sorted faces again as the pass drew them (same order, same
@@ -202,7 +204,16 @@ Misorders FindMisorders(const uint8_t* drawn, const std::vector<uint8_t>& layer)
     if (layers[static_cast<size_t>(i)] == kBackingLayer) ++m.backingShown;
     if (layers[static_cast<size_t>(i)] == kUnwritten || layers[static_cast<size_t>(i)] == kFrontLayer) continue;
     if (front[static_cast<size_t>(i)] == kUnwritten) continue;
+    const int x = i % kWidth, y = i / kWidth;
+    bool inside = x > 0 && y > 0 && x < kWidth - 1 && y < kHeight - 1;
+    for (int j : {i - 1, i + 1, i - kWidth, i + kWidth})
+      inside = inside && front[static_cast<size_t>(j)] != kUnwritten;
+    if (!inside) {
+      ++m.atEdges;
+      continue;
+    }
     ++m.pixels;
+    if (layers[static_cast<size_t>(i)] == kBackingLayer) ++m.ofBacking;
     const int d = std::abs(static_cast<int>(drawn[i]) - static_cast<int>(front[static_cast<size_t>(i)]));
     m.difference += d;
     m.largest = std::max(m.largest, d);
@@ -251,6 +262,8 @@ TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
     total.inDrawnFaces += gaps.inDrawnFaces;
     total.inSkippedFaces += gaps.inSkippedFaces;
     misorders.pixels += m.pixels;
+    misorders.atEdges += m.atEdges;
+    misorders.ofBacking += m.ofBacking;
     misorders.difference += m.difference;
     misorders.largest = std::max(misorders.largest, m.largest);
     misorders.backingShown += m.backingShown;
@@ -260,11 +273,11 @@ TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
   });
   std::printf("mask: %d see-through pixels in skipped faces, %d in drawn faces, over %d frames\n",
               total.inSkippedFaces, total.inDrawnFaces, frames);
-  std::printf("mask: %d pixels of the backing shown, %d of them over a drawn front face "
-              "(colour index off by %.2f on average, %d at most)\n",
-              misorders.backingShown, misorders.pixels,
+  std::printf("mask: %d pixels of the backing shown; a layer behind shows over drawn front faces at %d pixels "
+              "inside the front (%d of them the backing; colour index off by %.2f on average, %d at most) and %d on its edges\n",
+              misorders.backingShown, misorders.pixels, misorders.ofBacking,
               misorders.pixels > 0 ? static_cast<double>(misorders.difference) / misorders.pixels : 0.0,
-              misorders.largest);
+              misorders.largest, misorders.atEdges);
   EXPECT_GT(frames, 700) << "the scene runs through positions 15-17";
   EXPECT_EQ(total.inDrawnFaces, 0);
   EXPECT_LE(total.inSkippedFaces, 12656);

@@ -39,8 +39,8 @@ constexpr double kEdgeDepth = 6.0;
 constexpr double kRampLength = 10.0;
 // The narrow step under each hole's outline: this deep, the outline grown
 // by this factor.
-constexpr double kStepDepth = 4.0;
-constexpr double kStepGrowth = 1.1;
+constexpr double kStepDepth = 1.0;
+constexpr double kStepGrowth = 1.15;
 // 995 used vertices: the rim's, three times each hole's (its outline on
 // the front, the step under it and the free edge of its backing), the folds', the layers' inside
 // points and the front's inside points.
@@ -565,11 +565,11 @@ std::vector<PlanePoint> InnerRim() {
 }
 
 // A loop grown about a centre by a factor.
-Loop GrowLoop(const Loop& loop, const PlanePoint& centre, double factor) {
+Loop GrowLoop(const Loop& loop, const PlanePoint& centre, double across, double up) {
   Loop grown;
   for (const LatticePoint& p : loop) {
     const PlanePoint q = ToPlane(p);
-    grown.push_back(ToLattice({centre.u + (q.u - centre.u) * factor, centre.v + (q.v - centre.v) * factor}));
+    grown.push_back(ToLattice({centre.u + (q.u - centre.u) * across, centre.v + (q.v - centre.v) * up}));
   }
   return grown;
 }
@@ -709,12 +709,12 @@ GeneratedMesh BuildMaskMesh() {
   const Loop rightFold = MirrorLoop(leftFold);
   const Loop mouthFold =
       ResamplePolyline(RoundCorners(ClipPolygon(inner, 0.0, 1.0, kMouthUpTo), kRounding), kMouthFoldCorners);
-  const Loop leftEdge = GrowLoop(leftEye, {-kEyeU, kEyeV}, kStepGrowth);
+  const Loop leftEdge = GrowLoop(leftEye, {-kEyeU, kEyeV}, 1.5, 1.5);
   const Loop rightEdge = MirrorLoop(leftEdge);
-  const Loop mouthEdge = GrowLoop(mouth, {0.0, -46.0}, kStepGrowth);
-  const Loop leftStep = GrowLoop(leftEye, {-kEyeU, kEyeV}, kStepGrowth);
+  const Loop mouthEdge = GrowLoop(mouth, {0.0, -46.0}, 1.3, 2.2);
+  const Loop leftStep = GrowLoop(leftEye, {-kEyeU, kEyeV}, kStepGrowth, kStepGrowth);
   const Loop rightStep = MirrorLoop(leftStep);
-  const Loop mouthStep = GrowLoop(mouth, {0.0, -46.0}, kStepGrowth);
+  const Loop mouthStep = GrowLoop(mouth, {0.0, -46.0}, kStepGrowth, kStepGrowth);
   struct Hem {
     const Loop& outline;
     const Loop& step;
@@ -865,6 +865,16 @@ GeneratedMesh BuildMaskMesh() {
                      numberOf[static_cast<size_t>(t[2])]};
     // Lowest number first (the turn is kept), faces sorted by their numbers.
     while (face[0] > face[1] || face[0] > face[2]) face = {face[1], face[2], face[0]};
+    // A face of a middle layer keys on its deepest corner instead: where one
+    // turns towards the viewer (under a hole's outline, seen through the
+    // hole at a slant) it must sort behind the front faces round it.
+    if (layerOf[i] == MaskLayer::kMiddle) {
+      auto before = [&](int a, int b) {
+        const double da = behind[static_cast<size_t>(a - 1)], db = behind[static_cast<size_t>(b - 1)];
+        return da != db ? da > db : a < b;
+      };
+      while (before(face[1], face[0]) || before(face[2], face[0])) face = {face[1], face[2], face[0]};
+    }
     numbered.push_back({face, layerOf[i]});
   }
   std::sort(numbered.begin(), numbered.end());
