@@ -1,13 +1,15 @@
 // See-through pixels inside the mask. The fillers leave no gap between the
 // faces they draw; what shows the backdrop inside the mask's outline lies
 // in faces that turn towards the viewer but that the render pass skips as
-// too small from where they are seen (twice their area at most 10 pixels).
+// too small from where they are seen (twice their area at most 10 pixels),
+// where the backing behind the front does not cover it either. And where
+// the layers behind the front show although a drawn front face covers the
+// pixel: the pass keys a face on one corner, which sorts some of them wrong.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -183,23 +185,6 @@ Misorders FindMisorders(const uint8_t* drawn, const std::vector<uint8_t>& layer)
   PaintAgain(layers.data(), layer, false);
   PaintAgain(front.data(), layer, true);
   Misorders m;
-  if (const char* dump = std::getenv("OXLIN_MASK_DUMP")) {
-    static int call = 0;
-    if (++call == std::atoi(dump)) {
-      FILE* out = std::fopen("/tmp/m3/dump.ppm", "wb");
-      std::fprintf(out, "P6 %d %d 255\n", kWidth, kHeight);
-      for (int i = 0; i < kPixels; ++i) {
-        const bool wrong = layers[static_cast<size_t>(i)] != kUnwritten && layers[static_cast<size_t>(i)] != kFrontLayer &&
-                           front[static_cast<size_t>(i)] != kUnwritten;
-        const uint8_t g = static_cast<uint8_t>(drawn[i] == kUnwritten ? 0 : drawn[i] * 2);
-        const uint8_t rgb[3] = {static_cast<uint8_t>(wrong ? 255 : g / 2),
-                                static_cast<uint8_t>(layers[static_cast<size_t>(i)] == kBackingLayer ? 120 : g),
-                                static_cast<uint8_t>(g)};
-        std::fwrite(rgb, 1, 3, out);
-      }
-      std::fclose(out);
-    }
-  }
   for (int i = 0; i < kPixels; ++i) {
     if (layers[static_cast<size_t>(i)] == kBackingLayer) ++m.backingShown;
     if (layers[static_cast<size_t>(i)] == kUnwritten || layers[static_cast<size_t>(i)] == kFrontLayer) continue;
@@ -231,9 +216,11 @@ class MaskPinholes : public SceneTest {
 
 // Every frame of the scene is drawn again, with the same pose, on a screen
 // that no filler has written. With the pass's rule kept, some front faces
-// are always too small from where the swinging mask is seen; the mesh
-// holds their see-through pixels to the 12656 (about 16 a frame) that its
-// evened-out faces leave.
+// are always too small from where the swinging mask is seen; the backing
+// behind them holds the see-through pixels to 1959 (about 2.5 a frame; the
+// front alone left 12656). Misordered layers behind show inside the front
+// at most at 7281 pixels (about 9 a frame, nearly all the narrow steps
+// under the holes' outlines seen through the holes at a slant).
 TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
   SongPlayFrom(14, 60);
   std::vector<uint8_t> saved(kPixels), drawn(kPixels);
@@ -243,13 +230,7 @@ TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
   std::vector<uint8_t> layer;
   RunScene(SceneMask, [&](int frame) {
     if (frame == 0) return;
-    if (layer.empty()) {
-      layer = LayerOfFaces();
-      int count[256] = {};
-      for (size_t f = 1; f < layer.size(); ++f) ++count[layer[f]];
-      std::printf("layers: %d front, %d middle, %d backing, %d other\n", count[0], count[1], count[2],
-                  FaceCount - count[0] - count[1] - count[2]);
-    }
+    if (layer.empty()) layer = LayerOfFaces();
     std::memcpy(saved.data(), ScreenBuffer, saved.size());
     std::memset(ScreenBuffer, kUnwritten, saved.size());
     DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount, AngleA, AngleB, AngleC,
@@ -267,9 +248,6 @@ TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
     misorders.difference += m.difference;
     misorders.largest = std::max(misorders.largest, m.largest);
     misorders.backingShown += m.backingShown;
-    if (std::getenv("OXLIN_MASK_FRAMES") != nullptr)
-      std::printf("frame %d: %d see-through, %d misordered, backing %d\n", frame, gaps.inSkippedFaces, m.pixels,
-                  m.backingShown);
   });
   std::printf("mask: %d see-through pixels in skipped faces, %d in drawn faces, over %d frames\n",
               total.inSkippedFaces, total.inDrawnFaces, frames);
@@ -280,7 +258,9 @@ TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
               misorders.largest, misorders.atEdges);
   EXPECT_GT(frames, 700) << "the scene runs through positions 15-17";
   EXPECT_EQ(total.inDrawnFaces, 0);
-  EXPECT_LE(total.inSkippedFaces, 12656);
+  EXPECT_LE(total.inSkippedFaces, 1959);
+  EXPECT_LE(misorders.pixels, 7281);
+  EXPECT_GT(misorders.backingShown, 0) << "the backing fills the skipped faces";
 }
 
 // The search itself, on a picture made by hand: a square of two drawn

@@ -28,8 +28,8 @@ constexpr int kEyeFoldCorners = 16;
 constexpr int kMouthFoldCorners = 15;
 constexpr int kEyeMiddlePoints = 5;
 constexpr int kMouthMiddlePoints = 3;
-constexpr int kEyeBackingPoints = 100;
-constexpr int kMouthBackingPoints = 64;
+constexpr int kEyeBackingPoints = 150;
+constexpr int kMouthBackingPoints = 96;
 // How far behind the front (in modelling units, along the wrap's normal)
 // the backing (and the middle layer's inside points) lie.
 constexpr double kBackingDepth = 12.0;
@@ -42,8 +42,8 @@ constexpr double kRampLength = 10.0;
 constexpr double kStepDepth = 1.0;
 constexpr double kStepGrowth = 1.15;
 // 995 used vertices: the rim's, three times each hole's (its outline on
-// the front, the step under it and the free edge of its backing), the folds', the layers' inside
-// points and the front's inside points.
+// the front, the step under it and the free edge of its backing), the
+// folds', the layers' inside points and the front's inside points.
 constexpr int kInteriorPoints = 995 - kRimCorners - 3 * (2 * kEyeCorners + kMouthCorners) -
                                 2 * kEyeFoldCorners - kMouthFoldCorners - 2 * kEyeMiddlePoints -
                                 kMouthMiddlePoints - 2 * kEyeBackingPoints - kMouthBackingPoints;
@@ -487,7 +487,8 @@ void EvenOutFaces(const std::vector<Loop>& loops, double spacing, size_t boundar
 // hole's outline outwards, turned away from the viewer, and folds into a
 // backing that runs back towards the hole, turned towards the viewer again,
 // lit like the front above it and drawn before it because it lies behind it.
-// Its faces are large, so the pass always draws them. The backings of the
+// Where it is seen through a skipped front face, its own face there is
+// seldom skipped too. The backings of the
 // two eyes share the upper face between them and the mouth's the lower, each
 // a little over the others' edges; only the holes themselves stay open.
 
@@ -698,8 +699,10 @@ GeneratedMesh BuildMaskMesh() {
 
   // The hems: the folds' loops (the left eye's over the upper left of the
   // face, a little past the middle; the mouth's over the lower face, a
-  // little above the nose's tip) and the backings' free edges, a little
-  // outside the holes.
+  // little above the nose's tip), the steps just outside the holes'
+  // outlines and the backings' free edges further out (the mouth's most of
+  // all upwards and downwards, it is thin), so that the holes stay open
+  // when the mask is seen at a slant.
   constexpr double kPastMiddle = 4.0, kEyesDownTo = -32.0, kMouthUpTo = -24.0;
   const std::vector<PlanePoint> inner = InnerRim();
   constexpr double kRounding = 0.06;
@@ -818,13 +821,7 @@ GeneratedMesh BuildMaskMesh() {
   std::set<std::pair<int, int>> directed;
   for (const Triangle& t : triangles)
     for (size_t k = 0; k < 3; ++k)
-      if (!directed.insert({t[k], t[(k + 1) % 3]}).second) {
-        std::fprintf(stderr, "side %d-%d (%lld,%lld)-(%lld,%lld) depths %g %g\n", t[k], t[(k + 1) % 3],
-                     points[static_cast<size_t>(t[k])][0], points[static_cast<size_t>(t[k])][1],
-                     points[static_cast<size_t>(t[(k + 1) % 3])][0], points[static_cast<size_t>(t[(k + 1) % 3])][1],
-                     depth[static_cast<size_t>(t[k])], depth[static_cast<size_t>(t[(k + 1) % 3])]);
-        MaskError("two faces share a side the same way");
-      }
+      if (!directed.insert({t[k], t[(k + 1) % 3]}).second) MaskError("two faces share a side the same way");
 
   // Vertex numbers: the used points row by row from the top, left to
   // right, the front before the layers behind it, with the two eye centres
