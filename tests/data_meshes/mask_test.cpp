@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <numeric>
-#include <utility>
 #include <set>
 
 #include "mask_mesh.h"
@@ -121,18 +119,16 @@ double SmallestAngle(const std::array<double, 3> (&corner)[3]) {
 }  // namespace
 
 // Thin triangles leave gaps where the renderer culls faces too small to
-// draw; the mask's front is triangulated without them. The angles are those
-// of the flat plane the mask is modelled in, before it is bent and rounded.
-TEST(MaskMesh, HasNoSliversOnItsFrontInItsModellingPlane) {
+// draw; the mask is triangulated without them. The angles are those of
+// the flat plane the mask is modelled in, before it is bent and rounded.
+TEST(MaskMesh, HasNoSliversInItsModellingPlane) {
   const GeneratedMesh generated = BuildMaskMesh();
   const DecodedMesh mesh = DecodeEmbedded("mask");
   ASSERT_EQ(generated.plane.size(), mesh.vertices.size());
   ASSERT_EQ(generated.faces.size(), mesh.faces.size());
-  ASSERT_EQ(generated.layers.size(), mesh.faces.size());
   double planeMinimum = 180.0, spaceMinimum = 180.0;
   for (size_t f = 0; f < mesh.faces.size(); ++f) {
     for (size_t k = 0; k < 3; ++k) ASSERT_EQ(generated.faces[f][k], mesh.faces[f][k]) << "the committed mask";
-    if (generated.layers[f] != MaskLayer::kFront) continue;
     std::array<double, 3> flat[3], space[3];
     for (size_t k = 0; k < 3; ++k) {
       const size_t v = static_cast<size_t>(mesh.faces[f][k] - 1);
@@ -143,65 +139,6 @@ TEST(MaskMesh, HasNoSliversOnItsFrontInItsModellingPlane) {
     planeMinimum = std::min(planeMinimum, SmallestAngle(flat));
     spaceMinimum = std::min(spaceMinimum, SmallestAngle(space));
   }
-  std::printf("mask front's smallest angle: %.2f degrees in the plane, %.2f in space\n", planeMinimum, spaceMinimum);
+  std::printf("mask smallest angle: %.2f degrees in the plane, %.2f in space\n", planeMinimum, spaceMinimum);
   EXPECT_GE(planeMinimum, 28.0);
-}
-
-// Behind each hole the surface folds back twice: the middle layers turn
-// away from the viewer, the backings towards it again, and the three
-// boundary loops besides the rim are the backings' free edges.
-TEST(MaskMesh, FoldsBackTwiceBehindTheHoles) {
-  const GeneratedMesh generated = BuildMaskMesh();
-  const DecodedMesh mesh = DecodeEmbedded("mask");
-  ASSERT_EQ(generated.layers.size(), mesh.faces.size());
-  int count[3] = {0, 0, 0};
-  std::vector<double> frontAreas, backingAreas;
-  std::map<std::pair<int, int>, size_t> sideOwner;
-  for (size_t f = 0; f < mesh.faces.size(); ++f) {
-    const MaskLayer layer = generated.layers[f];
-    ++count[static_cast<int>(layer)];
-    const std::array<int64_t, 3> n = WindingNormal(mesh, mesh.faces[f]);
-    const double nx = static_cast<double>(n[0]), ny = static_cast<double>(n[1]), nz = static_cast<double>(n[2]);
-    const double twiceArea = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (layer == MaskLayer::kMiddle) {
-      EXPECT_GE(n[1], 0) << "middle face " << f + 1 << " turns towards the viewer";
-    }
-    if (layer == MaskLayer::kBacking) {
-      EXPECT_LT(n[1], 0) << "backing face " << f + 1 << " turns away";
-      backingAreas.push_back(twiceArea);
-    }
-    if (layer == MaskLayer::kFront) frontAreas.push_back(twiceArea);
-    for (size_t k = 0; k < 3; ++k) sideOwner[{mesh.faces[f][k], mesh.faces[f][(k + 1) % 3]}] = f;
-  }
-  ASSERT_FALSE(frontAreas.empty());
-  ASSERT_FALSE(backingAreas.empty());
-  auto median = [](std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  std::printf("mask: %d front, %d middle, %d backing faces; twice the area, median: front %.0f, backing %.0f\n",
-              count[0], count[1], count[2], median(frontAreas), median(backingAreas));
-  EXPECT_EQ(count[0] + count[1] + count[2], 1867);
-  EXPECT_GT(count[1], 0);
-  EXPECT_GT(count[2], 0);
-
-  // Boundary sides (no face runs them the other way) belong to the front on
-  // the rim, the longest loop, and to a backing on the three others.
-  std::map<int, int> next;
-  for (const auto& [side, face] : sideOwner)
-    if (sideOwner.count({side.second, side.first}) == 0) next[side.first] = side.second;
-  std::vector<std::vector<int>> loops;
-  std::set<int> seen;
-  for (const auto& [from, to] : next) {
-    if (seen.count(from) != 0) continue;
-    loops.emplace_back();
-    for (int at = from; seen.insert(at).second; at = next.at(at)) loops.back().push_back(at);
-  }
-  ASSERT_EQ(loops.size(), 4u);
-  std::sort(loops.begin(), loops.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-  for (size_t l = 0; l < loops.size(); ++l)
-    for (size_t k = 0; k < loops[l].size(); ++k) {
-      const size_t face = sideOwner.at({loops[l][k], loops[l][(k + 1) % loops[l].size()]});
-      EXPECT_EQ(generated.layers[face], l == 0 ? MaskLayer::kFront : MaskLayer::kBacking) << "loop " << l;
-    }
 }

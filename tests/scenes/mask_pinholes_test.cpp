@@ -1,10 +1,7 @@
 // See-through pixels inside the mask. The fillers leave no gap between the
 // faces they draw; what shows the backdrop inside the mask's outline lies
 // in faces that turn towards the viewer but that the render pass skips as
-// too small from where they are seen (twice their area at most 10 pixels),
-// where the backing behind the front does not cover it either. And where
-// the layers behind the front show although a drawn front face covers the
-// pixel: the pass keys a face on one corner, which sorts some of them wrong.
+// too small from where they are seen (twice their area at most 10 pixels).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,17 +13,11 @@
 #include "pipeline/face_winding.h"
 #include "pipeline/object_pose.h"
 #include "pipeline/render_passes.h"
-#include "pipeline/triangle_fillers.h"
-#include "mask_mesh.h"
 #include "scene_fixture.h"
 #include "scenes/scenes.h"
 #include "shell/shared_buffers.h"
 
 namespace {
-
-constexpr uint8_t kFrontLayer = static_cast<uint8_t>(MaskLayer::kFront);
-constexpr uint8_t kMiddleLayer = static_cast<uint8_t>(MaskLayer::kMiddle);
-constexpr uint8_t kBackingLayer = static_cast<uint8_t>(MaskLayer::kBacking);
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
@@ -125,87 +116,6 @@ Gaps FindGaps(const uint8_t* image, const std::vector<int>& winding) {
   return gaps;
 }
 
-
-// The mask's three layers, as the generator made them: the front, the
-// middle layers that fold back under it from the holes' outlines (turned
-// away) and the backings that fold back again (turned towards the viewer,
-// behind the front). Index 0 is unused; the current mesh must be the mask.
-std::vector<uint8_t> LayerOfFaces() {
-  const GeneratedMesh mask = BuildMaskMesh();
-  std::vector<uint8_t> layer(1, 0);
-  EXPECT_EQ(mask.faces.size(), static_cast<size_t>(FaceCount));
-  for (size_t f = 0; f < mask.faces.size() && f < static_cast<size_t>(FaceCount); ++f) {
-    const Face& decoded = Faces[f + 1];
-    EXPECT_EQ(mask.faces[f], (Triangle{decoded.a, decoded.b, decoded.c})) << "the committed mask, face " << f + 1;
-    layer.push_back(static_cast<uint8_t>(mask.layers[f]));
-  }
-  return layer;
-}
-
-struct Misorders {
-  int pixels = 0;          // a layer behind shows where drawn front faces cover the pixel and its neighbours
-  int atEdges = 0;         // the same on the edge of what the front covers (an opening's outline)
-  int64_t difference = 0;  // summed |shown - front's own| colour index there
-  int largest = 0;
-  int backingShown = 0;    // pixels the backing shows in all
-  int ofBacking = 0;       // of `pixels`, those where the backing shows (the others: a middle layer)
-};
-
-// Paints the sorted faces again as the pass drew them (same order, same
-// rule), either as their layers' numbers or, for the front alone, with
-// their light, into `image` (ScreenBuffer is overwritten).
-void PaintAgain(uint8_t* image, const std::vector<uint8_t>& layer, bool frontOnly) {
-  std::memset(ScreenBuffer, kUnwritten, kPixels);
-  const uint8_t savedTexel = Texture128[0];
-  for (int k = 1; k <= FaceCount; ++k) {
-    const int f = FaceOrder[k].face;
-    if (frontOnly && layer[static_cast<size_t>(f)] != kFrontLayer) continue;
-    const uint16_t corners[3] = {Faces[f].a, Faces[f].b, Faces[f].c};
-    int16_t x[3], y[3], u[3] = {0, 0, 0}, v[3] = {0, 0, 0};
-    for (int c = 0; c < 3; ++c) {
-      x[c] = static_cast<int16_t>(ViewVertices[corners[c]].x + CenterX);
-      y[c] = static_cast<int16_t>(ViewVertices[corners[c]].y + CenterY);
-      if (frontOnly) {
-        u[c] = static_cast<int16_t>(EnvCoords[corners[c]].u >> 1);
-        v[c] = static_cast<int16_t>(EnvCoords[corners[c]].v >> 1);
-      }
-    }
-    if (FaceWinding(x[0], y[0], x[1], y[1], x[2], y[2]) >= kDrawnBelow) continue;
-    if (!frontOnly) Texture128[0] = layer[static_cast<size_t>(f)];
-    FillTexTriangle128(x[0], y[0], x[1], y[1], x[2], y[2], u[0], v[0], u[1], v[1], u[2], v[2]);
-  }
-  Texture128[0] = savedTexel;
-  std::memcpy(image, ScreenBuffer, kPixels);
-}
-
-// Where the picture drawn shows a layer behind the front although a drawn
-// front face covers the pixel: the corner key sorted them the wrong way.
-Misorders FindMisorders(const uint8_t* drawn, const std::vector<uint8_t>& layer) {
-  std::vector<uint8_t> layers(kPixels), front(kPixels);
-  PaintAgain(layers.data(), layer, false);
-  PaintAgain(front.data(), layer, true);
-  Misorders m;
-  for (int i = 0; i < kPixels; ++i) {
-    if (layers[static_cast<size_t>(i)] == kBackingLayer) ++m.backingShown;
-    if (layers[static_cast<size_t>(i)] == kUnwritten || layers[static_cast<size_t>(i)] == kFrontLayer) continue;
-    if (front[static_cast<size_t>(i)] == kUnwritten) continue;
-    const int x = i % kWidth, y = i / kWidth;
-    bool inside = x > 0 && y > 0 && x < kWidth - 1 && y < kHeight - 1;
-    for (int j : {i - 1, i + 1, i - kWidth, i + kWidth})
-      inside = inside && front[static_cast<size_t>(j)] != kUnwritten;
-    if (!inside) {
-      ++m.atEdges;
-      continue;
-    }
-    ++m.pixels;
-    if (layers[static_cast<size_t>(i)] == kBackingLayer) ++m.ofBacking;
-    const int d = std::abs(static_cast<int>(drawn[i]) - static_cast<int>(front[static_cast<size_t>(i)]));
-    m.difference += d;
-    m.largest = std::max(m.largest, d);
-  }
-  return m;
-}
-
 class MaskPinholes : public SceneTest {
  protected:
   void SetUp() override {
@@ -216,51 +126,31 @@ class MaskPinholes : public SceneTest {
 
 // Every frame of the scene is drawn again, with the same pose, on a screen
 // that no filler has written. With the pass's rule kept, some front faces
-// are always too small from where the swinging mask is seen; the backing
-// behind them holds the see-through pixels to 1959 (about 2.5 a frame; the
-// front alone left 12656). Misordered layers behind show inside the front
-// at most at 7281 pixels (about 9 a frame, nearly all the narrow steps
-// under the holes' outlines seen through the holes at a slant).
+// are always too small from where the swinging mask is seen; the mesh
+// holds their see-through pixels to the 12656 (about 16 a frame) that its
+// evened-out faces leave.
 TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
   SongPlayFrom(14, 60);
-  std::vector<uint8_t> saved(kPixels), drawn(kPixels);
+  std::vector<uint8_t> saved(kPixels);
   int frames = 0;
   Gaps total;
-  Misorders misorders;
-  std::vector<uint8_t> layer;
   RunScene(SceneMask, [&](int frame) {
     if (frame == 0) return;
-    if (layer.empty()) layer = LayerOfFaces();
     std::memcpy(saved.data(), ScreenBuffer, saved.size());
     std::memset(ScreenBuffer, kUnwritten, saved.size());
     DrawEnvObjectFlash(Vertices, Faces, VertexNormals, VertexCount, FaceCount, AngleA, AngleB, AngleC,
                        CenterX, CenterY, Distance);
     const Gaps gaps = FindGaps(ScreenBuffer, CoveringWinding());
-    std::memcpy(drawn.data(), ScreenBuffer, drawn.size());
-    const Misorders m = FindMisorders(drawn.data(), layer);
     std::memcpy(ScreenBuffer, saved.data(), saved.size());
     ++frames;
     total.inDrawnFaces += gaps.inDrawnFaces;
     total.inSkippedFaces += gaps.inSkippedFaces;
-    misorders.pixels += m.pixels;
-    misorders.atEdges += m.atEdges;
-    misorders.ofBacking += m.ofBacking;
-    misorders.difference += m.difference;
-    misorders.largest = std::max(misorders.largest, m.largest);
-    misorders.backingShown += m.backingShown;
   });
   std::printf("mask: %d see-through pixels in skipped faces, %d in drawn faces, over %d frames\n",
               total.inSkippedFaces, total.inDrawnFaces, frames);
-  std::printf("mask: %d pixels of the backing shown; a layer behind shows over drawn front faces at %d pixels "
-              "inside the front (%d of them the backing; colour index off by %.2f on average, %d at most) and %d on its edges\n",
-              misorders.backingShown, misorders.pixels, misorders.ofBacking,
-              misorders.pixels > 0 ? static_cast<double>(misorders.difference) / misorders.pixels : 0.0,
-              misorders.largest, misorders.atEdges);
   EXPECT_GT(frames, 700) << "the scene runs through positions 15-17";
   EXPECT_EQ(total.inDrawnFaces, 0);
-  EXPECT_LE(total.inSkippedFaces, 1959);
-  EXPECT_LE(misorders.pixels, 7281);
-  EXPECT_GT(misorders.backingShown, 0) << "the backing fills the skipped faces";
+  EXPECT_LE(total.inSkippedFaces, 12656);
 }
 
 // The search itself, on a picture made by hand: a square of two drawn

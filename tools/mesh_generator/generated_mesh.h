@@ -13,17 +13,10 @@
 using Point3 = std::array<int, 3>;
 using Triangle = std::array<int, 3>;
 
-// Which layer of the mask a face belongs to: the front, a middle layer
-// folded back under it (turned away, with the narrow step under a hole's
-// outline) or a backing folded back again behind the front.
-enum class MaskLayer { kFront, kMiddle, kBacking };
-
 struct GeneratedMesh {
   std::vector<Point3> vertices;
   std::vector<Triangle> faces;  // 1-based vertex numbers
   // Where a mesh is modelled flat and then bent (the mask), vertex i's
   // place in that plane, in the same order; empty otherwise.
   std::vector<std::array<double, 2>> plane;
-  // For the mask, each face's layer, in the order of `faces`; empty otherwise.
-  std::vector<MaskLayer> layers;
 };

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "deterministic_math.h"
@@ -21,35 +19,7 @@ constexpr double kLatticeScale = 16.0;
 constexpr int kRimCorners = 98;
 constexpr int kEyeCorners = 9;
 constexpr int kMouthCorners = 11;
-// The hems behind the eyes and the mouth: corners of the fold where the
-// middle layer turns into the backing, and the inside points of the two
-// layers.
-constexpr int kEyeFoldCorners = 16;
-constexpr int kMouthFoldCorners = 15;
-constexpr int kEyeMiddlePoints = 5;
-constexpr int kMouthMiddlePoints = 3;
-constexpr int kEyeBackingPoints = 150;
-constexpr int kMouthBackingPoints = 96;
-// How far behind the front (in modelling units, along the wrap's normal)
-// the backing (and the middle layer's inside points) lie.
-constexpr double kBackingDepth = 12.0;
-// The backing's free edge lies this far behind, and the backing reaches its
-// full depth this far (modelling units) from it.
-constexpr double kEdgeDepth = 6.0;
-constexpr double kRampLength = 10.0;
-// The narrow step under each hole's outline: this deep, the outline grown
-// by this factor.
-constexpr double kStepDepth = 1.0;
-constexpr double kStepGrowth = 1.15;
-// 995 used vertices: the rim's, three times each hole's (its outline on
-// the front, the step under it and the free edge of its backing), the
-// folds', the layers' inside points and the front's inside points.
-constexpr int kInteriorPoints = 995 - kRimCorners - 3 * (2 * kEyeCorners + kMouthCorners) -
-                                2 * kEyeFoldCorners - kMouthFoldCorners - 2 * kEyeMiddlePoints -
-                                kMouthMiddlePoints - 2 * kEyeBackingPoints - kMouthBackingPoints;
-// A triangulated disc with three holes: two faces per inside point, one per
-// boundary corner, four more.
-constexpr int kFrontFaceCount = 2 * kInteriorPoints + kRimCorners + 2 * kEyeCorners + kMouthCorners + 4;
+constexpr int kInteriorPoints = 868;
 // Rounds that even out the faces' sizes on the finished mask.
 constexpr int kEvenOutRounds = 25;
 constexpr int kVertexCount = 997;
@@ -346,20 +316,14 @@ struct SpacePoint {
 // The parameter plane wrapped round like a face: u turns about the
 // vertical axis by u / wrapRadius radians (past a quarter turn at the
 // widest part), the forehead and the chin lean back, the relief stands out.
-// With `depth`, the point lies that far behind the front, along the
-// wrap's own normal (the relief is kept, so a layer behind is lit as the
-// front above it).
-SpacePoint WrapFace(const PlanePoint& p, double wrapRadius, double depth = 0.0) {
+SpacePoint WrapFace(const PlanePoint& p, double wrapRadius) {
   // The head is rounder towards the forehead and the chin, so the wrap
   // loosens away from the eyes, a little more towards the chin.
   const double height = (p.v - kEyeV) / 90.0;
   const double angle = p.u / (wrapRadius * (1.0 + 0.25 * height * height - 0.06 * height));
   const double above = std::max(0.0, p.v - 10.0), below = std::max(0.0, -p.v - 40.0);
-  const double s = SinDet(angle), c = CosDet(angle);
-  // The outward normal of the wrap's ellipse (60 sin, -42 cos).
-  const double nx = 42.0 * s, ny = -60.0 * c, n = std::sqrt(nx * nx + ny * ny);
-  return {60.0 * s - depth * nx / n,
-          -42.0 * c + 0.006 * above * above + 0.004 * below * below - Relief(p.u, p.v) - depth * ny / n,
+  return {60.0 * SinDet(angle),
+          -42.0 * CosDet(angle) + 0.006 * above * above + 0.004 * below * below - Relief(p.u, p.v),
           p.v};
 }
 
@@ -473,370 +437,43 @@ void EvenOutFaces(const std::vector<Loop>& loops, double spacing, size_t boundar
       if (InsideLoop(loops[0], target) && Admitted(loops, guard, target)) moved[i] = target;
     }
     std::vector<Triangle> retriangulated = TriangulateInside(moved, loops);
-    if (static_cast<int>(retriangulated.size()) != kFrontFaceCount) return;
+    if (static_cast<int>(retriangulated.size()) != kFaceCount) return;
     points = moved;
     triangles = retriangulated;
   }
 }
 
-// --- The hems behind the holes ----------------------------------------------
-//
-// The render pass skips front faces that look too small from where they are
-// seen, and what was painted before shows through them. So each hole's edge
-// folds back under the front twice, like a hem: a middle layer runs from the
-// hole's outline outwards, turned away from the viewer, and folds into a
-// backing that runs back towards the hole, turned towards the viewer again,
-// lit like the front above it and drawn before it because it lies behind it.
-// Where it is seen through a skipped front face, its own face there is
-// seldom skipped too. The backings of the
-// two eyes share the upper face between them and the mouth's the lower, each
-// a little over the others' edges; only the holes themselves stay open.
-
-// A closed polyline resampled to `count` corners evenly spaced along it.
-Loop ResamplePolyline(const std::vector<PlanePoint>& dense, int count) {
-  std::vector<double> length = {0.0};
-  for (size_t i = 1; i <= dense.size(); ++i) {
-    const PlanePoint& a = dense[i - 1];
-    const PlanePoint& b = dense[i % dense.size()];
-    length.push_back(length.back() + std::sqrt((b.u - a.u) * (b.u - a.u) + (b.v - a.v) * (b.v - a.v)));
-  }
-  Loop loop;
-  size_t segment = 0;
-  for (int k = 0; k < count; ++k) {
-    const double target = length.back() * k / count;
-    while (length[segment + 1] < target) ++segment;
-    const double t = (target - length[segment]) / (length[segment + 1] - length[segment]);
-    const PlanePoint& a = dense[segment];
-    const PlanePoint& b = dense[(segment + 1) % dense.size()];
-    loop.push_back(ToLattice({a.u + t * (b.u - a.u), a.v + t * (b.v - a.v)}));
-  }
-  return loop;
-}
-
-// The part of a closed polygon on the side of the line where
-// a * u + b * v <= limit (Sutherland-Hodgman).
-std::vector<PlanePoint> ClipPolygon(const std::vector<PlanePoint>& polygon, double a, double b, double limit) {
-  std::vector<PlanePoint> clipped;
-  for (size_t i = 0; i < polygon.size(); ++i) {
-    const PlanePoint& p = polygon[i];
-    const PlanePoint& q = polygon[(i + 1) % polygon.size()];
-    const double dp = a * p.u + b * p.v - limit, dq = a * q.u + b * q.v - limit;
-    if (dp <= 0) clipped.push_back(p);
-    if ((dp <= 0) != (dq <= 0)) {
-      const double t = dp / (dp - dq);
-      clipped.push_back({p.u + t * (q.u - p.u), p.v + t * (q.v - p.v)});
-    }
-  }
-  return clipped;
-}
-
-// A closed polygon with its corners rounded off: evenly resampled, then each
-// point moved to the mean of its neighbours along `window` of the length,
-// so that no fold has a sharp corner (which would leave a face of three
-// fold corners in both layers).
-std::vector<PlanePoint> RoundCorners(const std::vector<PlanePoint>& polygon, double window) {
-  constexpr int kSteps = 2048;
-  const Loop even = ResamplePolyline(polygon, kSteps);
-  std::vector<PlanePoint> at;
-  for (const LatticePoint& p : even) at.push_back(ToPlane(p));
-  const int half = static_cast<int>(window * kSteps / 2.0);
-  std::vector<PlanePoint> rounded;
-  for (int i = 0; i < kSteps; ++i) {
-    double u = 0, v = 0;
-    for (int k = -half; k <= half; ++k) {
-      const PlanePoint& q = at[static_cast<size_t>((i + k + kSteps) % kSteps)];
-      u += q.u;
-      v += q.v;
-    }
-    rounded.push_back({u / (2 * half + 1), v / (2 * half + 1)});
-  }
-  return rounded;
-}
-
-// The outline a little inside the rim, densely sampled.
-std::vector<PlanePoint> InnerRim() {
-  constexpr int kSteps = 4096;
-  constexpr double kShrink = 0.965;
-  std::vector<PlanePoint> dense;
-  for (int i = 0; i < kSteps; ++i) {
-    const PlanePoint p = RimCurve(2.0 * kPi * i / kSteps);
-    dense.push_back({p.u * kShrink, -4.0 + (p.v + 4.0) * kShrink});
-  }
-  return dense;
-}
-
-// A loop grown about a centre by a factor.
-Loop GrowLoop(const Loop& loop, const PlanePoint& centre, double across, double up) {
-  Loop grown;
-  for (const LatticePoint& p : loop) {
-    const PlanePoint q = ToPlane(p);
-    grown.push_back(ToLattice({centre.u + (q.u - centre.u) * across, centre.v + (q.v - centre.v) * up}));
-  }
-  return grown;
-}
-
-// Inside points of a lattice whose spacing is chosen so that exactly
-// `wanted` points lie inside loops[0] and outside the others, kept clear of
-// their edges as on the front.
-std::vector<LatticePoint> LayerPoints(const std::vector<Loop>& loops, int wanted) {
-  for (int milli = 3000; milli <= 60000; milli += 10) {
-    const int unshifted = static_cast<int>(InteriorPoints(loops, milli / 1000.0, 0.0).size());
-    if (unshifted > wanted + 6) continue;
-    if (unshifted < wanted - 6) break;
-    for (int tenth = 0; tenth < 20; ++tenth) {
-      std::vector<LatticePoint> points = InteriorPoints(loops, milli / 1000.0, tenth / 10.0);
-      if (static_cast<int>(points.size()) == wanted) return points;
-    }
-  }
-  MaskError("no lattice spacing gives a layer's point count");
-}
-
-// One layer of a hem: the ring between its outer loop and its hole, with
-// `wanted` inside points; its triangles index loops' corners first (outer,
-// then hole), then the inside points.
-struct LayerMesh {
-  std::vector<LatticePoint> inside;
-  std::vector<Triangle> triangles;
-};
-
-// Turns every face whose three corners lie on the outer loop into one
-// that reaches inwards, by flipping the side it shares with its neighbour:
-// the middle layer and the backing meet at that loop, and the same face of
-// three of its corners in both would join them badly.
-void FlipOuterEars(std::vector<Triangle>& triangles, int outerCorners) {
-  for (int round = 0; round < 100; ++round) {
-    bool flippedOne = false;
-    for (size_t e = 0; e < triangles.size() && !flippedOne; ++e) {
-      const Triangle t = triangles[e];
-      if (t[0] >= outerCorners || t[1] >= outerCorners || t[2] >= outerCorners) continue;
-      for (size_t k = 0; k < 3 && !flippedOne; ++k) {
-        const int p = t[k], q = t[(k + 1) % 3], r = t[(k + 2) % 3];
-        for (size_t o = 0; o < triangles.size(); ++o) {
-          const Triangle u = triangles[o];
-          for (size_t m = 0; m < 3; ++m) {
-            if (u[m] != q || u[(m + 1) % 3] != p) continue;
-            const int x = u[(m + 2) % 3];
-            triangles[e] = {p, x, r};
-            triangles[o] = {x, q, r};
-            flippedOne = true;
-            break;
-          }
-          if (flippedOne) break;
-        }
-      }
-    }
-    if (!flippedOne) return;
-  }
-  MaskError("a layer keeps faces of three outer corners");
-}
-
-LayerMesh TriangulateLayer(const Loop& outer, const Loop& hole, int wanted, bool flipEars) {
-  const std::vector<Loop> loops = {outer, hole};
-  LayerMesh layer;
-  layer.inside = LayerPoints(loops, wanted);
-  std::vector<LatticePoint> points = outer;
-  points.insert(points.end(), hole.begin(), hole.end());
-  points.insert(points.end(), layer.inside.begin(), layer.inside.end());
-  layer.triangles = TriangulateInside(points, loops);
-  if (flipEars) FlipOuterEars(layer.triangles, static_cast<int>(outer.size()));
-  const size_t expected = 2 * layer.inside.size() + outer.size() + hole.size();
-  if (layer.triangles.size() != expected) MaskError("a hem layer does not triangulate to its face count");
-  // Every edge of both loops must be a side of one of its triangles.
-  std::set<std::pair<int, int>> sides;
-  for (const Triangle& t : layer.triangles)
-    for (size_t k = 0; k < 3; ++k) sides.insert(std::minmax(t[k], t[(k + 1) % 3]));
-  const int loopSizes[2] = {static_cast<int>(outer.size()), static_cast<int>(hole.size())};
-  for (int l = 0, start = 0; l < 2; start += loopSizes[l], ++l)
-    for (int k = 0; k < loopSizes[l]; ++k)
-      if (sides.count(std::minmax(start + k, start + (k + 1) % loopSizes[l])) == 0) {
-        std::fprintf(stderr, "mesh_generator: mask: loop %d of %d corners misses its edge %d\n", l, loopSizes[l], k);
-        MaskError("a hem layer's triangles miss an edge of its loops");
-      }
-  return layer;
-}
-
-// The distance from a point to the nearest side of a loop, in lattice steps.
-double DistanceToLoop(const Loop& loop, const LatticePoint& p) {
-  double nearest = 1e18;
-  for (size_t i = 0; i < loop.size(); ++i) {
-    const LatticePoint& a = loop[i];
-    const LatticePoint& b = loop[(i + 1) % loop.size()];
-    const double ex = static_cast<double>(b[0] - a[0]), ey = static_cast<double>(b[1] - a[1]);
-    const double px = static_cast<double>(p[0] - a[0]), py = static_cast<double>(p[1] - a[1]);
-    const double t = std::clamp((px * ex + py * ey) / (ex * ex + ey * ey), 0.0, 1.0);
-    const double dx = px - t * ex, dy = py - t * ey;
-    nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
-  }
-  return nearest;
-}
-
-// Whether every face normal's products and differences stay within 16 bits,
-// as the program computes them.
-bool NormalsFitIn16Bits(const std::vector<Point3>& v, const std::vector<Triangle>& faces) {
-  for (const Triangle& f : faces) {
-    const Point3& a = v[static_cast<size_t>(f[0] - 1)];
-    const Point3& b = v[static_cast<size_t>(f[1] - 1)];
-    const Point3& c = v[static_cast<size_t>(f[2] - 1)];
-    const long long d[2][3] = {{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, {c[0] - a[0], c[1] - a[1], c[2] - a[2]}};
-    const int pairs[3][2] = {{1, 2}, {0, 2}, {1, 0}};
-    for (const auto& pr : pairs) {
-      const long long p1 = d[0][pr[0]] * d[1][pr[1]], p2 = d[1][pr[0]] * d[0][pr[1]];
-      if (std::llabs(p1) > 32767 || std::llabs(p2) > 32767 || std::llabs(p1 - p2) > 32767) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
-// Loops, lattice, triangulation, hems, numbering, then the wrap that fits.
+// Loops, lattice, triangulation, numbering, then the wrap that fits.
 GeneratedMesh BuildMaskMesh() {
   const Loop rim = SampleLoop(RimCurve, kRimCorners, true);
   const Loop leftEye = SampleLoop(LeftEyeCurve, kEyeCorners, false);
   const Loop rightEye = MirrorLoop(leftEye);
   const Loop mouth = SampleLoop(MouthCurve, kMouthCorners, true);
   const std::vector<Loop> loops = {rim, leftEye, rightEye, mouth};
-
-  // The hems: the folds' loops (the left eye's over the upper left of the
-  // face, a little past the middle; the mouth's over the lower face, a
-  // little above the nose's tip), the steps just outside the holes'
-  // outlines and the backings' free edges further out (the mouth's most of
-  // all upwards and downwards, it is thin), so that the holes stay open
-  // when the mask is seen at a slant.
-  constexpr double kPastMiddle = 4.0, kEyesDownTo = -32.0, kMouthUpTo = -24.0;
-  const std::vector<PlanePoint> inner = InnerRim();
-  constexpr double kRounding = 0.06;
-  const Loop leftFold = ResamplePolyline(
-      RoundCorners(ClipPolygon(ClipPolygon(inner, 1.0, 0.0, kPastMiddle), 0.0, -1.0, -kEyesDownTo), kRounding),
-      kEyeFoldCorners);
-  const Loop rightFold = MirrorLoop(leftFold);
-  const Loop mouthFold =
-      ResamplePolyline(RoundCorners(ClipPolygon(inner, 0.0, 1.0, kMouthUpTo), kRounding), kMouthFoldCorners);
-  const Loop leftEdge = GrowLoop(leftEye, {-kEyeU, kEyeV}, 1.5, 1.5);
-  const Loop rightEdge = MirrorLoop(leftEdge);
-  const Loop mouthEdge = GrowLoop(mouth, {0.0, -46.0}, 1.3, 2.2);
-  const Loop leftStep = GrowLoop(leftEye, {-kEyeU, kEyeV}, kStepGrowth, kStepGrowth);
-  const Loop rightStep = MirrorLoop(leftStep);
-  const Loop mouthStep = GrowLoop(mouth, {0.0, -46.0}, kStepGrowth, kStepGrowth);
-  struct Hem {
-    const Loop& outline;
-    const Loop& step;
-    const Loop& fold;
-    const Loop& edge;
-    int middlePoints, backingPoints;
-  };
-  const Hem hems[3] = {{leftEye, leftStep, leftFold, leftEdge, kEyeMiddlePoints, kEyeBackingPoints},
-                       {rightEye, rightStep, rightFold, rightEdge, kEyeMiddlePoints, kEyeBackingPoints},
-                       {mouth, mouthStep, mouthFold, mouthEdge, kMouthMiddlePoints, kMouthBackingPoints}};
-
   double spacing = 0;
   const std::vector<LatticePoint> interior = ExactInteriorPoints(loops, &spacing);
+
   std::vector<LatticePoint> points;
   for (const Loop& loop : loops) points.insert(points.end(), loop.begin(), loop.end());
   points.insert(points.end(), interior.begin(), interior.end());
   const size_t boundaryCorners = points.size() - interior.size();
 
   std::vector<Triangle> triangles = TriangulateInside(points, loops);
-  if (static_cast<int>(triangles.size()) != kFrontFaceCount) MaskError("wrong face count");
+  if (static_cast<int>(triangles.size()) != kFaceCount) MaskError("wrong face count");
   EvenOutFaces(loops, spacing, boundaryCorners, points, triangles);
 
-  // Every point's depth behind the front; the front's points come first.
-  std::vector<double> depth(points.size(), 0.0);
-  std::vector<MaskLayer> layerOf(triangles.size(), MaskLayer::kFront);
-  // Where each hole's outline starts among the front's points.
-  const size_t outlineStart[3] = {rim.size(), rim.size() + leftEye.size(), rim.size() + 2 * leftEye.size()};
-  for (size_t h = 0; h < 3; ++h) {
-    const Hem& hem = hems[h];
-    const int outline = static_cast<int>(hem.outline.size());
-    // Adds a layer's triangles, given in its own numbering, and the points
-    // they name: `starts` maps the ranges of that numbering (ends in
-    // `sizes`) to where those points lie among all points.
-    auto addTriangles = [&](const std::vector<Triangle>& local, std::initializer_list<int> sizes,
-                            std::initializer_list<int> starts, bool turnedAway) {
-      for (const Triangle& t : local) {
-        Triangle g{};
-        for (size_t k = 0; k < 3; ++k) {
-          int i = t[k];
-          auto start = starts.begin();
-          for (int size : sizes) {
-            if (i < size) break;
-            i -= size;
-            ++start;
-          }
-          g[k] = *start + i;
-        }
-        triangles.push_back(turnedAway ? Triangle{g[0], g[2], g[1]} : g);
-        layerOf.push_back(turnedAway ? MaskLayer::kMiddle : MaskLayer::kBacking);
-      }
-    };
-    const int foldStart = static_cast<int>(points.size());
-    points.insert(points.end(), hem.fold.begin(), hem.fold.end());
-    depth.insert(depth.end(), hem.fold.size(), kBackingDepth);
-    const int edgeStart = static_cast<int>(points.size());
-    points.insert(points.end(), hem.edge.begin(), hem.edge.end());
-    depth.insert(depth.end(), hem.edge.size(), kEdgeDepth);
-    const int stepStart = static_cast<int>(points.size());
-    points.insert(points.end(), hem.step.begin(), hem.step.end());
-    depth.insert(depth.end(), hem.step.size(), kStepDepth);
-    const int fold = static_cast<int>(hem.fold.size());
-
-    // The step: a narrow ring just under the outline, so that the outline's
-    // normals come from the front's faces and not from the middle layer's
-    // large ones.
-    std::vector<Triangle> step;
-    for (int i = 0; i < outline; ++i) {
-      const int j = (i + 1) % outline;
-      step.push_back({i, j, outline + j});
-      step.push_back({i, outline + j, outline + i});
-    }
-    std::vector<LatticePoint> ring = hem.outline;
-    ring.insert(ring.end(), hem.step.begin(), hem.step.end());
-    for (Triangle& t : step)
-      if (LatticeOrientation(ring[static_cast<size_t>(t[0])], ring[static_cast<size_t>(t[1])],
-                             ring[static_cast<size_t>(t[2])]) < 0)
-        std::swap(t[1], t[2]);
-    addTriangles(step, {outline, outline}, {static_cast<int>(outlineStart[h]), stepStart}, true);
-
-    // The middle layer: from the step to the fold, turned away (its
-    // triangles run the other way round), as deep as the backing.
-    const LayerMesh middle = TriangulateLayer(hem.fold, hem.step, hem.middlePoints, true);
-    const int middleStart = static_cast<int>(points.size());
-    points.insert(points.end(), middle.inside.begin(), middle.inside.end());
-    depth.insert(depth.end(), middle.inside.size(), kBackingDepth);
-    addTriangles(middle.triangles, {fold, outline, 1 << 20}, {foldStart, stepStart, middleStart}, true);
-
-    // The backing: from the fold back to its free edge by the hole, coming
-    // forward towards that edge so that the hole stays open when the mask
-    // is seen at a slant.
-    const LayerMesh backing = TriangulateLayer(hem.fold, hem.edge, hem.backingPoints, false);
-    const int backingStart = static_cast<int>(points.size());
-    points.insert(points.end(), backing.inside.begin(), backing.inside.end());
-    for (const LatticePoint& p : backing.inside) {
-      const double away = DistanceToLoop(hem.edge, p) / kLatticeScale;
-      depth.push_back(std::min(kBackingDepth, kEdgeDepth + (kBackingDepth - kEdgeDepth) * away / kRampLength));
-    }
-    addTriangles(backing.triangles, {fold, outline, 1 << 20}, {foldStart, edgeStart, backingStart}, false);
-  }
-  if (points.size() != 995 || static_cast<int>(triangles.size()) != kFaceCount) MaskError("wrong counts with the hems");
-  std::set<std::pair<int, int>> directed;
-  for (const Triangle& t : triangles)
-    for (size_t k = 0; k < 3; ++k)
-      if (!directed.insert({t[k], t[(k + 1) % 3]}).second) MaskError("two faces share a side the same way");
-
   // Vertex numbers: the used points row by row from the top, left to
-  // right, the front before the layers behind it, with the two eye centres
-  // slotted in at their fixed numbers.
+  // right, with the two eye centres slotted in at their fixed numbers.
   std::vector<int> order(points.size());
   for (size_t i = 0; i < points.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
     const LatticePoint& p = points[static_cast<size_t>(a)];
     const LatticePoint& q = points[static_cast<size_t>(b)];
-    if (p[1] != q[1]) return p[1] > q[1];
-    if (p[0] != q[0]) return p[0] < q[0];
-    return depth[static_cast<size_t>(a)] < depth[static_cast<size_t>(b)];
+    return p[1] != q[1] ? p[1] > q[1] : p[0] < q[0];
   });
   std::vector<PlanePoint> plane(kVertexCount);
-  std::vector<double> behind(kVertexCount, 0.0);
   std::vector<bool> used(kVertexCount, true);
   std::vector<int> numberOf(points.size());
   const PlanePoint leftCentre = {-kEyeU, kEyeV}, rightCentre = {kEyeU, kEyeV};
@@ -850,35 +487,18 @@ GeneratedMesh BuildMaskMesh() {
     }
     const int point = order[next++];
     plane[slot] = ToPlane(points[static_cast<size_t>(point)]);
-    behind[slot] = depth[static_cast<size_t>(point)];
     numberOf[static_cast<size_t>(point)] = number;
   }
 
   GeneratedMesh mesh;
-  std::vector<std::pair<Triangle, MaskLayer>> numbered;
-  for (size_t i = 0; i < triangles.size(); ++i) {
-    const Triangle& t = triangles[i];
+  for (const Triangle& t : triangles) {
     Triangle face = {numberOf[static_cast<size_t>(t[0])], numberOf[static_cast<size_t>(t[1])],
                      numberOf[static_cast<size_t>(t[2])]};
     // Lowest number first (the turn is kept), faces sorted by their numbers.
     while (face[0] > face[1] || face[0] > face[2]) face = {face[1], face[2], face[0]};
-    // A face of a middle layer keys on its deepest corner instead: where one
-    // turns towards the viewer (under a hole's outline, seen through the
-    // hole at a slant) it must sort behind the front faces round it.
-    if (layerOf[i] == MaskLayer::kMiddle) {
-      auto before = [&](int a, int b) {
-        const double da = behind[static_cast<size_t>(a - 1)], db = behind[static_cast<size_t>(b - 1)];
-        return da != db ? da > db : a < b;
-      };
-      while (before(face[1], face[0]) || before(face[2], face[0])) face = {face[1], face[2], face[0]};
-    }
-    numbered.push_back({face, layerOf[i]});
-  }
-  std::sort(numbered.begin(), numbered.end());
-  for (const auto& [face, layer] : numbered) {
     mesh.faces.push_back(face);
-    mesh.layers.push_back(layer);
   }
+  std::sort(mesh.faces.begin(), mesh.faces.end());
 
   // Wrap less and less tightly (wrap radius 45 + step / 500) until exactly
   // kFrontFaces faces keep a winding normal towards -y: coarse steps of 25
@@ -886,7 +506,7 @@ GeneratedMesh BuildMaskMesh() {
   auto wrapped = [&](int step, int* front) {
     const double wrapRadius = 45.0 + step * 0.002;
     std::vector<SpacePoint> space;
-    for (size_t i = 0; i < plane.size(); ++i) space.push_back(WrapFace(plane[i], wrapRadius, behind[i]));
+    for (const PlanePoint& p : plane) space.push_back(WrapFace(p, wrapRadius));
     std::vector<Point3> rounded = FitAndRound(space, used);
     *front = 0;
     bool flat = false;
@@ -895,19 +515,16 @@ GeneratedMesh BuildMaskMesh() {
       if (n[1] < 0) ++*front;
       if (n[0] == 0 && n[1] == 0 && n[2] == 0) flat = true;
     }
-    if (flat || !NormalsFitIn16Bits(rounded, mesh.faces)) *front = -1;
+    if (flat) *front = -1;
     return rounded;
   };
-  // The count does not rise steadily (faces of the two sides turn in pairs,
-  // the rounding makes it jitter), so every step of the window where the
-  // coarse steps reach it is tried.
   int coarse = 0, front = 0;
   while (coarse <= 10000) {
     wrapped(coarse + 25, &front);
     if (front >= kFrontFaces) break;
     coarse += 25;
   }
-  for (int step = std::max(0, coarse - 1000); step <= coarse + 1000; ++step) {
+  for (int step = coarse; step <= coarse + 50; ++step) {
     std::vector<Point3> rounded = wrapped(step, &front);
     if (front == kFrontFaces) {
       mesh.vertices = rounded;
@@ -915,6 +532,5 @@ GeneratedMesh BuildMaskMesh() {
       return mesh;
     }
   }
-  std::fprintf(stderr, "mesh_generator: mask: %d faces towards -y at the last wrap\n", front);
   MaskError("no wrap gives the front face count");
 }
