@@ -52,7 +52,6 @@ class OrderedWorkerPool {
   // Starts `threads` workers (at least 1) over a ring of `slots` (at least 1).
   void Start(int threads, size_t slots, size_t byteCap, Job job);
   bool Running() const { return !workers_.empty(); }
-  size_t Slots() const { return done_.size(); }
 
   // Waits until the next slot is free and `bytes` more fit under the cap,
   // collecting finished frames (every one finished, in order) on the way.
