@@ -2,6 +2,8 @@
 // faces they draw; what shows the backdrop inside the mask's outline lies
 // in faces that turn towards the viewer but that the render pass skips as
 // too small from where they are seen (twice their area at most 10 pixels).
+// How far such a pixel lies from the backdrop around the mask or in its
+// openings tells a speck on an edge from a hole in the middle of the face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +28,14 @@ constexpr int kPixels = kWidth * kHeight;
 constexpr uint8_t kUnwritten = 255;
 // The flash pass draws a face whose winding is below this.
 constexpr int kDrawnBelow = -10;
+// A gap this many steps (left, right, up, down) or more from the backdrop
+// outside or in an opening lies well inside the face, not on an edge.
+constexpr int kDeepSteps = 6;
 
 struct Gaps {
   int inDrawnFaces = 0;   // a filler left a pixel of a face it drew
   int inSkippedFaces = 0; // only faces too small to draw cover it
+  int deep = 0;           // of both, those at least kDeepSteps from other backdrop
 };
 
 // Twice the signed area of a, b, p.
@@ -99,6 +105,7 @@ Gaps FindGaps(const uint8_t* image, const std::vector<int>& winding) {
     if (border && image[i] == kUnwritten && !reached[static_cast<size_t>(i)]) flood(i);
   }
   Gaps gaps;
+  std::vector<int> gapPixels;
   for (int i = 0; i < kPixels; ++i) {
     if (image[i] != kUnwritten || reached[static_cast<size_t>(i)]) continue;
     flood(i);
@@ -106,6 +113,7 @@ Gaps FindGaps(const uint8_t* image, const std::vector<int>& winding) {
     for (int j : piece) covered = covered && winding[static_cast<size_t>(j)] < 0;
     if (!covered) continue;
     for (int j : piece) {
+      gapPixels.push_back(j);
       if (winding[static_cast<size_t>(j)] < kDrawnBelow) {
         ++gaps.inDrawnFaces;
       } else {
@@ -113,6 +121,31 @@ Gaps FindGaps(const uint8_t* image, const std::vector<int>& winding) {
       }
     }
   }
+
+  // Steps from the nearest unwritten pixel that is not a gap, spreading
+  // outwards from all of them at once.
+  std::vector<bool> isGap(kPixels, false);
+  for (int j : gapPixels) isGap[static_cast<size_t>(j)] = true;
+  std::vector<int> steps(kPixels, -1), front;
+  for (int i = 0; i < kPixels; ++i)
+    if (image[i] == kUnwritten && !isGap[static_cast<size_t>(i)]) {
+      steps[static_cast<size_t>(i)] = 0;
+      front.push_back(i);
+    }
+  for (size_t k = 0; k < front.size(); ++k) {
+    const int i = front[k];
+    const int x = i % kWidth, y = i / kWidth;
+    const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& n : next) {
+      if (n[0] < 0 || n[0] >= kWidth || n[1] < 0 || n[1] >= kHeight) continue;
+      const int j = n[1] * kWidth + n[0];
+      if (steps[static_cast<size_t>(j)] >= 0) continue;
+      steps[static_cast<size_t>(j)] = steps[static_cast<size_t>(i)] + 1;
+      front.push_back(j);
+    }
+  }
+  for (int j : gapPixels)
+    if (steps[static_cast<size_t>(j)] < 0 || steps[static_cast<size_t>(j)] >= kDeepSteps) ++gaps.deep;
   return gaps;
 }
 
@@ -128,7 +161,9 @@ class MaskPinholes : public SceneTest {
 // that no filler has written. With the pass's rule kept, some front faces
 // are always too small from where the swinging mask is seen; the mesh
 // holds their see-through pixels to the 12656 (about 16 a frame) that its
-// evened-out faces leave.
+// evened-out faces leave. Most are specks within a few pixels of the
+// outline or an opening's edge, where the face turns to a slant; 4657
+// (about 6 a frame) lie farther inside.
 TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
   SongPlayFrom(14, 60);
   std::vector<uint8_t> saved(kPixels);
@@ -145,12 +180,16 @@ TEST_F(MaskPinholes, OnlyWhereThePassSkipsFacesTooSmallToDraw) {
     ++frames;
     total.inDrawnFaces += gaps.inDrawnFaces;
     total.inSkippedFaces += gaps.inSkippedFaces;
+    total.deep += gaps.deep;
   });
   std::printf("mask: %d see-through pixels in skipped faces, %d in drawn faces, over %d frames\n",
               total.inSkippedFaces, total.inDrawnFaces, frames);
+  std::printf("mask: %d of them %d or more pixels from the backdrop outside and in the openings\n", total.deep,
+              kDeepSteps);
   EXPECT_GT(frames, 700) << "the scene runs through positions 15-17";
   EXPECT_EQ(total.inDrawnFaces, 0);
   EXPECT_LE(total.inSkippedFaces, 12656);
+  EXPECT_LE(total.deep, 4657);
 }
 
 // The search itself, on a picture made by hand: a square of two drawn
@@ -180,6 +219,9 @@ TEST_F(MaskPinholes, FindsGapsInsideButNotNotchesInTheOutline) {
   const Gaps gaps = FindGaps(image.data(), CoveringWinding());
   EXPECT_EQ(gaps.inDrawnFaces, 1);
   EXPECT_EQ(gaps.inSkippedFaces, 11);
+  // The pixel inside is 10 steps from the notch; the column, 2 from the
+  // backdrop beside the pixels drawn round it.
+  EXPECT_EQ(gaps.deep, 1);
 
   FaceCount = savedCount;
   std::copy(savedFaces.begin(), savedFaces.end(), Faces + 1);
