@@ -52,8 +52,8 @@ TEST_F(OxlinRobustness, XServerKilledMidShowEndsTheRunWithStatusOneAndNothingLef
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ASSERT_TRUE(show.Running()) << show.Errors();
   x.Kill();
-  int exit = show.Wait(5);
-  ASSERT_NE(exit, -1) << "still running 5 s after the X server was killed";
+  int exit = show.Wait(kEndSeconds);
+  ASSERT_NE(exit, -1) << "still running " << kEndSeconds << " s after the X server was killed";
   ASSERT_TRUE(WIFEXITED(exit)) << "status " << exit << "\n" << show.Errors();
   EXPECT_EQ(WEXITSTATUS(exit), 1);
   EXPECT_NE(show.Errors().find("lost the connection to the display " + x.Display()),
