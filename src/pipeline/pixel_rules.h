@@ -41,10 +41,18 @@ struct ShadeRule {
   static const uint8_t* Texture() { return Texture128; }
 };
 
+// One pixel by the rule from its texel address before the old pixel is
+// added and the mask taken, (v >> 16) * 2^kRowShift + (u >> 16): the vector
+// span writers form that address in their lanes.
+template <typename Rule>
+inline uint8_t RulePixelAt(const uint8_t* texture, uint8_t old, uint32_t t) {
+  if constexpr (Rule::kAddsOldPixel) t += old;
+  return static_cast<uint8_t>(texture[t & Rule::kAddressMask] + Rule::kBias);
+}
+
 // One pixel by the rule, from the 16.16 coordinates and the pixel's old value.
 template <typename Rule>
 inline uint8_t RulePixel(const uint8_t* texture, uint8_t old, int32_t u, int32_t v) {
-  uint32_t t = (static_cast<uint32_t>(v >> 16) << Rule::kRowShift) + static_cast<uint32_t>(u >> 16);
-  if constexpr (Rule::kAddsOldPixel) t += old;
-  return static_cast<uint8_t>(texture[t & Rule::kAddressMask] + Rule::kBias);
+  return RulePixelAt<Rule>(texture, old,
+                           (static_cast<uint32_t>(v >> 16) << Rule::kRowShift) + static_cast<uint32_t>(u >> 16));
 }

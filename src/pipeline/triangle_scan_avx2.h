@@ -128,9 +128,7 @@ OXLIN_AVX2_SCAN_TARGET __attribute__((flatten)) void ScanTriangleAvx2(Corner c1,
                                           _mm256_srai_epi32(u, 16)));
       for (int i = 0; i < 8; ++i) {
         auto* pixel = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(target[i]));
-        uint32_t t = address[i];
-        if constexpr (Rule::kAddsOldPixel) t += *pixel;
-        *pixel = static_cast<uint8_t>(texture[t & Rule::kAddressMask] + Rule::kBias);
+        *pixel = RulePixelAt<Rule>(texture, *pixel, address[i]);
       }
       u = _mm256_add_epi32(u, stepU);
       v = _mm256_add_epi32(v, stepV);
