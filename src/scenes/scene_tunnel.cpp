@@ -76,6 +76,15 @@ uint16_t MapWord(const uint8_t* map, uint16_t k) {
   return static_cast<uint16_t>(map[k] | (map[static_cast<uint16_t>(k + 1)] << 8));
 }
 
+// Four steps' pixels: the texels at the four 16-bit offsets of `firsts` and
+// of `seconds`, a step's two pixels side by side.
+inline void LookUpFourSteps(const uint8_t* texture, uint64_t firsts, uint64_t seconds, uint8_t* pixel) {
+  for (int k = 0; k < 4; ++k) {
+    pixel[2 * k] = texture[static_cast<uint16_t>(firsts >> (16 * k))];
+    pixel[2 * k + 1] = texture[static_cast<uint16_t>(seconds >> (16 * k))];
+  }
+}
+
 // The scene's own tunnel lookup: map rows 1-99 become ScreenBuffer rows 0-98,
 // two entries per step, the shifts added to each word as a whole (a carry out
 // of the first entry raises the second). The buffers are held in locals so
@@ -110,10 +119,7 @@ void DrawTunnelWindowSource() {
       for (int half = 0; half < 2; ++half) {
         const auto firsts = static_cast<uint64_t>(_mm_cvtsi128_si64(half == 0 ? first : _mm_unpackhi_epi64(first, first)));
         const auto seconds = static_cast<uint64_t>(_mm_cvtsi128_si64(half == 0 ? second : _mm_unpackhi_epi64(second, second)));
-        for (int k = 0; k < 4; ++k) {
-          pixel[8 * half + 2 * k] = texture[static_cast<uint16_t>(firsts >> (16 * k))];
-          pixel[8 * half + 2 * k + 1] = texture[static_cast<uint16_t>(seconds >> (16 * k))];
-        }
+        LookUpFourSteps(texture, firsts, seconds, pixel + 8 * half);
       }
     }
     scalarFrom = 318;
@@ -136,11 +142,7 @@ void DrawTunnelWindowSource() {
         b = ((b & kLow15) + shiftsV) & 0x3F3F3F3F3F3F3F3Fu;
         const uint64_t firsts = ((b & kLowBytes) << 8) | (a & kLowBytes);
         const uint64_t seconds = (b & ~kLowBytes) | ((a >> 8) & kLowBytes);
-        uint8_t* pixel = screen + o - 320;
-        for (int k = 0; k < 4; ++k) {
-          pixel[2 * k] = texture[static_cast<uint16_t>(firsts >> (16 * k))];
-          pixel[2 * k + 1] = texture[static_cast<uint16_t>(seconds >> (16 * k))];
-        }
+        LookUpFourSteps(texture, firsts, seconds, screen + o - 320);
       }
       scalarFrom = 318;
     }
