@@ -72,6 +72,16 @@ std::vector<int> CoveringWinding() {
   return winding;
 }
 
+// Calls visit(j) for the pixels j left of, right of, above and below pixel i.
+template <typename Visit>
+void ForEachNeighbour(int i, Visit visit) {
+  const int x = i % kWidth, y = i / kWidth;
+  if (x > 0) visit(i - 1);
+  if (x < kWidth - 1) visit(i + 1);
+  if (y > 0) visit(i - kWidth);
+  if (y < kHeight - 1) visit(i + kWidth);
+}
+
 // The unwritten pixels of `image` that the object encloses (the backdrop
 // around it cannot reach them) and that lie wholly inside faces turned
 // towards the viewer: gaps, unlike the eyes and the mouth, through which
@@ -87,16 +97,12 @@ Gaps FindGaps(const uint8_t* image, const std::vector<int>& winding) {
       const int i = stack.back();
       stack.pop_back();
       piece.push_back(i);
-      const int x = i % kWidth, y = i / kWidth;
-      const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-      for (const auto& n : next) {
-        if (n[0] < 0 || n[0] >= kWidth || n[1] < 0 || n[1] >= kHeight) continue;
-        const int j = n[1] * kWidth + n[0];
+      ForEachNeighbour(i, [&](int j) {
         if (!reached[static_cast<size_t>(j)] && image[j] == kUnwritten) {
           reached[static_cast<size_t>(j)] = true;
           stack.push_back(j);
         }
-      }
+      });
     }
   };
   for (int i = 0; i < kPixels; ++i) {
@@ -134,15 +140,11 @@ Gaps FindGaps(const uint8_t* image, const std::vector<int>& winding) {
     }
   for (size_t k = 0; k < front.size(); ++k) {
     const int i = front[k];
-    const int x = i % kWidth, y = i / kWidth;
-    const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-    for (const auto& n : next) {
-      if (n[0] < 0 || n[0] >= kWidth || n[1] < 0 || n[1] >= kHeight) continue;
-      const int j = n[1] * kWidth + n[0];
-      if (steps[static_cast<size_t>(j)] >= 0) continue;
+    ForEachNeighbour(i, [&](int j) {
+      if (steps[static_cast<size_t>(j)] >= 0) return;
       steps[static_cast<size_t>(j)] = steps[static_cast<size_t>(i)] + 1;
       front.push_back(j);
-    }
+    });
   }
   for (int j : gapPixels)
     if (steps[static_cast<size_t>(j)] < 0 || steps[static_cast<size_t>(j)] >= kDeepSteps) ++gaps.deep;
