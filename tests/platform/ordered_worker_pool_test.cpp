@@ -67,6 +67,14 @@ struct Frames {
     abandoned = true;
     changed.notify_all();
   }
+  // Puts `frame` in the slot the pool reserved, submits it and counts it.
+  void Submit(OrderedWorkerPool& pool, size_t slot, uint64_t frame) {
+    std::lock_guard<std::mutex> lock(mutex);
+    in[slot] = frame;
+    pool.Submit();
+    ++submitted;
+    changed.notify_all();
+  }
   bool Collect(size_t slot) {
     std::lock_guard<std::mutex> lock(mutex);
     collectedOrder.push_back(out[slot]);
@@ -101,8 +109,7 @@ TEST(OrderedWorkerPool, GivesFramesBackInTheOrderTheyCameWhateverOrderTheyFinish
   for (uint64_t frame = 0; frame < 4; ++frame) {
     size_t slot = 0;
     ASSERT_TRUE(pool.Reserve(0, collect, &slot));
-    frames.in[slot] = frame;
-    pool.Submit();
+    frames.Submit(pool, slot, frame);
   }
   for (uint64_t frame = 4; frame-- > 0;) {
     {
@@ -141,8 +148,7 @@ TEST(OrderedWorkerPool, EveryFrameOnceAndInOrderForAnyNumberOfThreadsAndSlots) {
       size_t slot = 0;
       ASSERT_TRUE(pool.Reserve(0, collect, &slot));
       ASSERT_LT(slot, c.slots);
-      frames.in[slot] = frame;
-      pool.Submit();
+      frames.Submit(pool, slot, frame);
     }
     ASSERT_TRUE(pool.CollectAll(collect)) << pool.Error();
     pool.Stop();
@@ -186,14 +192,13 @@ TEST(OrderedWorkerPool, AReservationWaitsWhileTheRingOrTheByteCapIsFull) {
     for (uint64_t frame = 0; frame < kFrames; ++frame) {
       size_t slot = 0;
       ASSERT_TRUE(pool.Reserve(c.frameBytes, collect, &slot));
-      std::lock_guard<std::mutex> lock(frames.mutex);
-      const uint64_t onTheirWay = frames.submitted - frames.collected;
-      EXPECT_LT(onTheirWay, c.limit) << "reserved frame " << frame << " with the ring or the cap full";
-      mostOnTheirWay = std::max(mostOnTheirWay, onTheirWay + 1);
-      frames.in[slot] = frame;
-      pool.Submit();
-      ++frames.submitted;
-      frames.changed.notify_all();
+      {
+        std::lock_guard<std::mutex> lock(frames.mutex);
+        const uint64_t onTheirWay = frames.submitted - frames.collected;
+        EXPECT_LT(onTheirWay, c.limit) << "reserved frame " << frame << " with the ring or the cap full";
+        mostOnTheirWay = std::max(mostOnTheirWay, onTheirWay + 1);
+      }
+      frames.Submit(pool, slot, frame);
     }
     ASSERT_TRUE(pool.CollectAll(collect));
     pool.Stop();
@@ -235,11 +240,7 @@ TEST(OrderedWorkerPool, TheFirstFailureIsReportedOnceAndStopsThePool) {
     for (uint64_t frame = 0; frame < 6; ++frame) {
       size_t slot = 0;
       ASSERT_TRUE(pool.Reserve(0, collect, &slot));
-      std::lock_guard<std::mutex> lock(frames.mutex);
-      frames.in[slot] = frame;
-      pool.Submit();
-      ++frames.submitted;
-      frames.changed.notify_all();
+      frames.Submit(pool, slot, frame);
     }
     EXPECT_FALSE(pool.CollectAll(collect)) << "stops at the failed frame";
     EXPECT_TRUE(pool.Failed());
@@ -287,9 +288,7 @@ TEST(OrderedWorkerPool, NoWorkerOutlivesThePool) {
       for (uint64_t frame = 0; frame < 12; ++frame) {
         size_t slot = 0;
         ASSERT_TRUE(pool.Reserve(0, nullptr, &slot));
-        std::lock_guard<std::mutex> lock(frames.mutex);
-        frames.in[slot] = frame;
-        pool.Submit();
+        frames.Submit(pool, slot, frame);
       }
       frames.WaitFor([&] { return threads.size() == kThreads; });
       if (!destroyed) pool.Stop();
